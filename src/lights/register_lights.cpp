@@ -1,0 +1,7 @@
+#include "lights/register_lights.h"
+
+namespace vellumo {
+
+void RegisterLightClasses() {}
+
+}  // namespace vellumo

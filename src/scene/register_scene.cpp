@@ -1,0 +1,7 @@
+#include "scene/register_scene.h"
+
+namespace vellumo {
+
+void RegisterSceneClasses() {}
+
+}  // namespace vellumo
