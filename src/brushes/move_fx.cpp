@@ -1,0 +1,30 @@
+#include "brushes/move_fx.h"
+
+namespace vellumo {
+
+VL_MoveFX::VL_MoveFX() {
+    effect_link = VL_HLSLEffectFile{91, u"common_res.dll"};
+    speed.SetScaling(0.02f, 0.0f);
+    speed.Set(50);
+    amplitude.SetScaling(0.0002f, 0.0f);
+    amplitude.Set(50);
+}
+
+void VL_MoveFX::ReadFields(VL_IOF_Virtual& ar, std::uint32_t version) {
+    mode.ReadValue(ar, "mode");
+    if (version > 1)
+        second_amplitude.ReadValue(ar, "second amplitude");
+    ReadKnownRecord(ar, static_cast<VL_DirectionBased&>(*this));
+    // Before the second amplitude existed the motion was symmetric.
+    if (version < 2)
+        second_amplitude = amplitude;
+}
+
+void VL_MoveFX::WriteRecord(VL_IOF_Virtual& ar) const {
+    WriteRecordHeader(ar, kClassName, kVersion);
+    mode.WriteValue(ar, "mode");
+    second_amplitude.WriteValue(ar, "second amplitude");
+    VL_DirectionBased::WriteRecord(ar);
+}
+
+}  // namespace vellumo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "brushes/fx_constructor.h"
+
+namespace vellumo {
+
+// Wobbles the picture as if seen through moving water. Never created by name: the
+// underwater light embeds one by value.
+class VL_UnderwaterFX : public VL_FX_Constructor {
+public:
+    static constexpr std::u16string_view kClassName = u"VL_UnderwaterFX";
+    static constexpr std::uint32_t kVersion = 1;
+
+    VL_UnderwaterFX();
+
+    void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version);
+    void WriteRecord(VL_IOF_Virtual& ar) const override;
+
+    UINTSclaleTo<float> amplitude{0.000125f, 0.0f, 50};
+    UINTSclaleTo<float> wavelength{0.002f, 0.001f, 50};
+};
+
+}  // namespace vellumo
