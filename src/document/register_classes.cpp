@@ -1,7 +1,10 @@
 #include "document/register_classes.h"
 
+#include "generators/register_generators.h"
 #include "lights/register_lights.h"
+#include "particles/register_particles.h"
 #include "scene/register_scene.h"
+#include "text/register_text.h"
 
 namespace vellumo {
 
@@ -10,6 +13,9 @@ void RegisterDocumentClasses() {
     static const bool registered = [] {
         RegisterLightClasses();
         RegisterSceneClasses();
+        RegisterParticleClasses();
+        RegisterGeneratorClasses();
+        RegisterTextClasses();
         return true;
     }();
     (void)registered;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "params/media_color.h"
+#include "params/media_param.h"
+#include "params/scaled_param.h"
+#include "platform/math/vector.h"
+#include "resources/file_link.h"
+#include "scene/item_base.h"
+
+namespace vellumo {
+
+// The root of the generator items. Unlike the particle systems they have no area, speed or
+// clock of an area item: they derive straight from the item base and keep their own clocks.
+class VL_ParticleGenerator : public VL_ABObj_Constructor {
+public:
+    static constexpr std::u16string_view kClassName = u"VL_ParticleGenerator";
+    static constexpr std::uint32_t kVersion = 1;
+
+    VL_ParticleGenerator() = default;
+
+    void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version);
+    void WriteRecord(VL_IOF_Virtual& ar) const override;
+};
+
+// A generator drawn with a list of pictures through an optional effect, in up to two
+// colours.
+class VL_TexParticleGenerator : public VL_ParticleGenerator {
+public:
+    static constexpr std::u16string_view kClassName = u"VL_TexParticleGenerator";
+    static constexpr std::uint32_t kVersion = 2;
+
+    VL_TexParticleGenerator() = default;
+
+    void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version);
+    void WriteRecord(VL_IOF_Virtual& ar) const override;
+
+    std::vector<VL_ImageFileLink> pictures;  // mesh i is drawn with picture i
+    VL_HLSLEffectFile effect;
+    MediaColor primary_colour{0};
+    UINTSclaleTo<std::uint8_t> primary_opacity{2.55f, 0.0f, 0};  // percent to alpha byte
+    MediaColor secondary_colour{0};
+    UINTSclaleTo<std::uint8_t> secondary_opacity{2.55f, 0.0f, 0};
+    MediaParamT<std::int32_t> blend_mode{0};  // 1 or 2 draw over the background
+    MediaParamT<std::int32_t> flip_vertical{0};
+    MediaParamT<std::int32_t> flip_horizontal{0};
+};
+
+// A textured generator placed at an origin point.
+class VL_StaticGenerator : public VL_TexParticleGenerator {
+public:
+    static constexpr std::u16string_view kClassName = u"VL_StaticGenerator";
+    static constexpr std::uint32_t kVersion = 1;
+
+    VL_StaticGenerator() = default;
+
+    void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version);
+    void WriteRecord(VL_IOF_Virtual& ar) const override;
+
+    MediaParamT<Vec3> origin;  // scene pixels
+};
+
+}  // namespace vellumo

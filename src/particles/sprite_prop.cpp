@@ -1,0 +1,98 @@
+#include "particles/sprite_prop.h"
+
+namespace vellumo {
+
+void VL_BaseSpriteProp::ReadFields(VL_IOF_Virtual& ar, std::uint32_t version) {
+    ReadKnownRecord(ar, static_cast<VL_ViewObjCtrl&>(*this));
+
+    particle_count.ReadValue(ar, "particle count");
+    // Early versions kept the item speed here; it is the area item's speed.
+    if (version < 3)
+        speed.ReadValue(ar, "item speed");
+    sprite_size.ReadValue(ar, "sprite size");
+    transparency.ReadValue(ar, "transparency");
+    blend_mode.ReadValue(ar, "blend mode");
+    tint.ReadValue(ar, "tint colour");
+    ar.Read(pulse_rate, "pulse rate");
+    ar.Read(pulse_min, "pulse minimum");
+    ar.Read(pulse_max, "pulse maximum");
+    ar.Read(scale_min, "scale minimum");
+    ar.Read(scale_max, "scale maximum");
+
+    if (version < 2) {
+        // One file at a time: a damaged count fails at the end of the bytes.
+        std::uint32_t file_count = 0;
+        ar.Read(file_count, "legacy frame file count");
+        legacy_frame_files.clear();
+        for (std::uint32_t i = 0; i < file_count; ++i) {
+            VL_ResourceFile file;
+            ar.Read(file, "legacy frame file");
+            legacy_frame_files.push_back(std::move(file));
+        }
+        VL_ResourceFile overlay;
+        ar.Read(overlay, "legacy overlay file");
+        legacy_overlay_file = std::move(overlay);
+    } else {
+        sprite_image.ReadValue(ar, "sprite image");
+        overlay_image.ReadValue(ar, "overlay image");
+    }
+
+    ar.Read(reserved_count, "reserved count");
+    ar.Read(reserved_value, "reserved value");
+    ar.Read(frame_count, "frame count");
+    ar.Read(frame_rate, "frame rate");
+    ar.Read(strip_animated, "strip animated");
+
+    if (version < 2) {
+        std::uint32_t duration_count = 0;
+        ar.Read(duration_count, "legacy frame duration count");
+        legacy_frame_durations.clear();
+        for (std::uint32_t i = 0; i < duration_count; ++i) {
+            float duration = 0;
+            ar.Read(duration, "legacy frame duration");
+            legacy_frame_durations.push_back(duration);
+        }
+        return;  // a version-1 record ends here
+    }
+
+    if (version > 3)
+        ar.Read(image_mode, "image mode");
+    if (version > 4) {
+        flip_vertical.ReadValue(ar, "flip vertical");
+        flip_horizontal.ReadValue(ar, "flip horizontal");
+    }
+    if (version > 5)
+        frozen_geometry.ReadValue(ar, "frozen geometry");
+    if (version > 6)
+        animation_speed.ReadValue(ar, "animation speed");
+}
+
+void VL_BaseSpriteProp::WriteRecord(VL_IOF_Virtual& ar) const {
+    WriteRecordHeader(ar, kClassName, kVersion);
+    VL_ViewObjCtrl::WriteRecord(ar);
+
+    particle_count.WriteValue(ar, "particle count");
+    sprite_size.WriteValue(ar, "sprite size");
+    transparency.WriteValue(ar, "transparency");
+    blend_mode.WriteValue(ar, "blend mode");
+    tint.WriteValue(ar, "tint colour");
+    ar.Write(pulse_rate, "pulse rate");
+    ar.Write(pulse_min, "pulse minimum");
+    ar.Write(pulse_max, "pulse maximum");
+    ar.Write(scale_min, "scale minimum");
+    ar.Write(scale_max, "scale maximum");
+    sprite_image.WriteValue(ar, "sprite image");
+    overlay_image.WriteValue(ar, "overlay image");
+    ar.Write(reserved_count, "reserved count");
+    ar.Write(reserved_value, "reserved value");
+    ar.Write(frame_count, "frame count");
+    ar.Write(frame_rate, "frame rate");
+    ar.Write(strip_animated, "strip animated");
+    ar.Write(image_mode, "image mode");
+    flip_vertical.WriteValue(ar, "flip vertical");
+    flip_horizontal.WriteValue(ar, "flip horizontal");
+    frozen_geometry.WriteValue(ar, "frozen geometry");
+    animation_speed.WriteValue(ar, "animation speed");
+}
+
+}  // namespace vellumo
