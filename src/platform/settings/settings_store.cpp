@@ -1,0 +1,219 @@
+#include "platform/settings/settings_store.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace vellumo {
+
+namespace {
+
+constexpr std::string_view kHexPrefix = "hex:";
+
+std::string_view Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+// Decimal, optionally negative (stored as its 32-bit two's complement).
+std::optional<std::uint32_t> ParseNumber(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    std::uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    if (negative ? magnitude > 0x80000000u : magnitude > 0xFFFFFFFFu)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(negative ? 0u - magnitude : magnitude);
+}
+
+std::optional<std::vector<std::uint8_t>> ParseHex(std::string_view text) {
+    if (!text.starts_with(kHexPrefix))
+        return std::nullopt;
+    text.remove_prefix(kHexPrefix.size());
+    if (text.size() % 2 != 0)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        std::uint8_t byte = 0;
+        const auto [end, error] = std::from_chars(text.data() + i, text.data() + i + 2, byte, 16);
+        if (error != std::errc() || end != text.data() + i + 2)
+            return std::nullopt;
+        bytes.push_back(byte);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::filesystem::path SettingsStore::DefaultPath() {
+    std::filesystem::path base;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config == '/') {
+        base = config;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        base = std::filesystem::path(home) / ".config";
+    } else {
+        base = std::filesystem::temp_directory_path();
+    }
+    return base / "vellumo" / "settings.ini";
+}
+
+SettingsStore::SettingsStore(std::filesystem::path path) : path_(std::move(path)) {
+    Load();
+}
+
+void SettingsStore::Load() {
+    std::ifstream file(path_);
+    if (!file)
+        return;  // no file yet: every value keeps its default
+
+    std::string line;
+    int number = 0;
+    while (std::getline(file, line)) {
+        ++number;
+        const std::string_view text = Trim(line);
+        if (text.empty() || text.front() == ';' || text.front() == '#')
+            continue;
+        if (text.front() == '[') {
+            if (text.back() != ']' || text.size() < 3) {
+                damage_ = "line " + std::to_string(number) + ": a section name is not closed";
+                break;
+            }
+            sections_.emplace_back(std::string(text.substr(1, text.size() - 2)),
+                                   std::vector<std::pair<std::string, std::string>>{});
+            continue;
+        }
+        const auto equals = text.find('=');
+        if (equals == std::string_view::npos || sections_.empty()) {
+            damage_ = "line " + std::to_string(number) + ": expected [section] or name=value";
+            break;
+        }
+        const std::string_view name = Trim(text.substr(0, equals));
+        const std::string_view value = Trim(text.substr(equals + 1));
+        if (name.empty() || (!ParseNumber(value) && !ParseHex(value))) {
+            damage_ = "line " + std::to_string(number) + ": \"" + std::string(name) +
+                      "\" is not a number";
+            break;
+        }
+        sections_.back().second.emplace_back(std::string(name), std::string(value));
+    }
+    if (!damage_.empty()) {
+        damaged_ = true;
+        sections_.clear();
+        std::fprintf(stderr, "vellumo: settings file %s is damaged (%s); using the defaults\n",
+                     path_.c_str(), damage_.c_str());
+    }
+}
+
+const std::string* SettingsStore::Find(const std::string& section, const std::string& name) const {
+    for (const auto& [section_name, values] : sections_) {
+        if (section_name != section)
+            continue;
+        for (const auto& [value_name, value] : values) {
+            if (value_name == name)
+                return &value;
+        }
+    }
+    return nullptr;
+}
+
+void SettingsStore::Read(const std::string& section, const std::string& name,
+                         std::uint32_t& value) const {
+    if (const auto* text = Find(section, name)) {
+        if (const auto number = ParseNumber(*text))
+            value = *number;
+    }
+}
+
+void SettingsStore::Read(const std::string& section, const std::string& name,
+                         std::vector<std::uint8_t>& bytes) const {
+    if (const auto* text = Find(section, name)) {
+        if (auto parsed = ParseHex(*text))
+            bytes = std::move(*parsed);
+    }
+}
+
+void SettingsStore::Write(const std::string& section, const std::string& name,
+                          std::uint32_t value) {
+    Store(section, name, std::to_string(value));
+}
+
+void SettingsStore::Write(const std::string& section, const std::string& name,
+                          const std::vector<std::uint8_t>& bytes) {
+    std::string text(kHexPrefix);
+    for (auto byte : bytes) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", byte);
+        text += digits;
+    }
+    Store(section, name, std::move(text));
+}
+
+void SettingsStore::Store(const std::string& section, const std::string& name, std::string text) {
+    for (auto& [section_name, values] : sections_) {
+        if (section_name != section)
+            continue;
+        for (auto& [value_name, stored] : values) {
+            if (value_name == name) {
+                stored = std::move(text);
+                return;
+            }
+        }
+        values.emplace_back(name, std::move(text));
+        return;
+    }
+    sections_.emplace_back(section, std::vector<std::pair<std::string, std::string>>{});
+    sections_.back().second.emplace_back(name, std::move(text));
+}
+
+bool SettingsStore::Save() {
+    std::error_code error;
+    std::filesystem::create_directories(path_.parent_path(), error);
+
+    std::ostringstream content;
+    content << "; Vellumo settings\n";
+    for (const auto& [section, values] : sections_) {
+        content << '[' << section << "]\n";
+        for (const auto& [name, value] : values)
+            content << name << '=' << value << '\n';
+    }
+    const std::string text = content.str();
+
+    std::string temporary = path_.string() + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        std::fprintf(stderr, "vellumo: cannot save settings to %s: %s\n", path_.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    written = ::fsync(fd) == 0 && written;
+    written = ::close(fd) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), path_.c_str()) != 0) {
+        std::fprintf(stderr, "vellumo: cannot save settings to %s: %s\n", path_.c_str(),
+                     std::strerror(errno));
+        std::remove(temporary.c_str());
+        return false;
+    }
+    damaged_ = false;
+    damage_.clear();
+    return true;
+}
+
+bool SettingsStore::SaveUnlessDamaged() {
+    return damaged_ ? false : Save();
+}
+
+}  // namespace vellumo
