@@ -20,7 +20,7 @@ void VL_FireFX::ReadFields(VL_IOF_Virtual& ar, std::uint32_t version) {
         pattern_link.ReadValue(ar, "pattern");
         noise_link.ReadValue(ar, "noise");
         if (version == 2)
-            spare.ReadValue(ar, "base spare integer");
+            spare_integer.ReadValue(ar, "base spare integer");
         density.ReadValue(ar, "density");
         brightness.ReadValue(ar, "brightness");
         repeat.ReadValue(ar, "repeat");

@@ -37,7 +37,7 @@ void VL_FX_Constructor::ReadFields(VL_IOF_Virtual& ar, std::uint32_t version) {
         scale.ReadValue(ar, "scale");
     if (version > 2) {
         quad.ReadValue(ar, "quad");
-        spare.ReadValue(ar, "spare integer");
+        spare_integer.ReadValue(ar, "spare integer");
     }
     ReadKnownRecord(ar, static_cast<VL_ABObj_Constructor&>(*this));
 }
@@ -52,7 +52,7 @@ void VL_FX_Constructor::WriteRecord(VL_IOF_Virtual& ar) const {
     effect_link.WriteValue(ar, "effect");
     scale.WriteValue(ar, "scale");
     quad.WriteValue(ar, "quad");
-    spare.WriteValue(ar, "spare integer");
+    spare_integer.WriteValue(ar, "spare integer");
     VL_ABObj_Constructor::WriteRecord(ar);
 }
 

@@ -36,7 +36,7 @@ public:
     VL_HLSLEffectFile effect_link;
     UINTSclaleTo<float> scale{0.02f, 0.0f, 50};
     MediaQuad quad;
-    MediaParamTB<std::int32_t> spare{0};  // kept and written back; no behaviour
+    MediaParamTB<std::int32_t> spare_integer{0};  // kept and written back; no behaviour
     Guid mask_key;
     vl_string mask_name;
     bool mask_flag = true;

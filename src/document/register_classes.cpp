@@ -1,5 +1,6 @@
 #include "document/register_classes.h"
 
+#include "brushes/register_brushes.h"
 #include "generators/register_generators.h"
 #include "lights/register_lights.h"
 #include "particles/register_particles.h"
@@ -13,6 +14,7 @@ void RegisterDocumentClasses() {
     static const bool registered = [] {
         RegisterLightClasses();
         RegisterSceneClasses();
+        RegisterBrushClasses();
         RegisterParticleClasses();
         RegisterGeneratorClasses();
         RegisterTextClasses();

@@ -53,7 +53,7 @@ TEST(FireFX, ReadsTheNewestRecord) {
     EXPECT_NEAR(fire->density.Result(), 0.2f, 1e-6f);
     EXPECT_FLOAT_EQ(fire->brightness.Result(), 0.6f);
     EXPECT_FLOAT_EQ(fire->repeat.Result(), 0.5f);  // the pattern's u runs from 0 to 2
-    EXPECT_EQ(fire->spare.Value(), 1);             // from the base record
+    EXPECT_EQ(fire->spare_integer.Value(), 1);     // from the base record
     EXPECT_EQ(RecordBytes(*fire), bytes.Data());
 }
 
@@ -76,7 +76,7 @@ TEST(FireFX, VersionTwoCarriesTheQuadAndTheBaseSpareIntegerItself) {
 
     const auto fire = ReadRecord<VL_FireFX>(old_bytes.Data());
     EXPECT_EQ(fire->quad.corners[3].Value(), (Vec3{10, 20, 0}));
-    EXPECT_EQ(fire->spare.Value(), 7);
+    EXPECT_EQ(fire->spare_integer.Value(), 7);
     EXPECT_EQ(fire->fire_spare.Value(), -3);
 
     FixtureBytes expected;

@@ -21,7 +21,7 @@ TEST(FxConstructor, DefaultsOfEveryBrush) {
     EXPECT_TRUE(brush.effect_link.IsEmpty());
     EXPECT_EQ(brush.scale.Value(), 50u);
     EXPECT_FLOAT_EQ(brush.scale.Result(), 1.0f);
-    EXPECT_EQ(brush.spare.Value(), 0);
+    EXPECT_EQ(brush.spare_integer.Value(), 0);
     EXPECT_TRUE(brush.mask_name.empty());
     EXPECT_TRUE(brush.mask_flag);
     EXPECT_FALSE(brush.mask_key.IsNull());
@@ -56,7 +56,7 @@ TEST(FxConstructor, ReadsTheNewestRecordFieldByField) {
     EXPECT_EQ(brush->scale.Value(), 0u);
     EXPECT_EQ(brush->quad.corners[0].Value(), (Vec3{623.03f, -105.92f, 0}));
     EXPECT_EQ(brush->quad.corners[3].Value(), (Vec3{1292.38f, 609.24f, 0}));
-    EXPECT_EQ(brush->spare.Value(), 1);
+    EXPECT_EQ(brush->spare_integer.Value(), 1);
     EXPECT_EQ(brush->name, u"Stream brush");
     EXPECT_EQ(brush->timeline.fade_in.Value(), 50u);
 
