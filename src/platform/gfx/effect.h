@@ -1,0 +1,72 @@
+#pragma once
+
+// Effects: the documents carry effects compiled for another platform. An Effect stands in
+// for one of them, answering to its technique and parameter names with our own programs.
+// Names an effect lacks are ignored, as the original's lookups by name were.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/gfx/resources.h"
+#include "platform/math/matrix.h"
+
+namespace vellumo::gfx {
+
+class Device;
+struct EffectDef;
+struct EffectBinding;
+
+enum class ParamType : uint8_t { Float, Vector, Matrix, Texture };
+
+// The current value of one parameter; floats beyond the parameter's size are ignored.
+struct ParamValue {
+    float f[16] = {};
+    std::shared_ptr<Texture> texture;
+};
+
+class Effect {
+public:
+    // The effect whose names the compiled bytes carry; null when none of ours matches.
+    static std::shared_ptr<Effect> FromBytes(Device& device, std::span<const uint8_t> bytes);
+    // The effect a resource module names by id (our own built-in pack stands in for it).
+    static std::shared_ptr<Effect> FromModule(Device& device, std::string_view module, uint32_t id);
+    ~Effect();
+
+    std::string_view name() const;
+
+    bool SetTechnique(std::string_view technique);
+    std::string_view technique() const;
+    bool SetFloat(std::string_view param, float value);
+    bool SetFloatArray(std::string_view param, std::span<const float> values);
+    bool SetMatrix(std::string_view param, const Mat4& value);
+    bool SetTexture(std::string_view param, std::shared_ptr<Texture> texture);
+
+    // Passes of the current technique.
+    uint32_t Begin();
+    void BeginPass(uint32_t pass);
+    // Values set inside a pass reach the draws after CommitChanges, as on the original.
+    void CommitChanges();
+    void EndPass();
+    void End();
+
+    // Nothing of ours is lost with the device; kept so callers follow the original sequence.
+    void OnLostDevice();
+    void OnResetDevice();
+
+private:
+    Effect(Device& device, const EffectDef& def);
+    int Find(std::string_view param, ParamType type) const;
+
+    Device& device_;
+    const EffectDef& def_;
+    size_t technique_ = 0;
+    bool in_pass_ = false;
+    std::vector<ParamValue> pending_;
+    std::vector<ParamValue> bound_;
+    std::unique_ptr<EffectBinding> binding_;
+};
+
+}  // namespace vellumo::gfx
