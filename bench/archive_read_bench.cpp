@@ -28,7 +28,8 @@ const std::vector<std::uint8_t>& SyntheticDocument() {
         writer.Write(count, "count");
         VL_DataBlock block;
         block.data.resize(kBlockBytes);
-        for (std::size_t i = 0; i < block.data.size(); ++i) block.data[i] = static_cast<std::uint8_t>(i * 31);
+        for (std::size_t i = 0; i < block.data.size(); ++i)
+            block.data[i] = static_cast<std::uint8_t>(i * 31);
         for (std::uint32_t i = 0; i < count; ++i) {
             block.name = u"C:\\Pictures\\picture" + std::u16string(1, u'0' + i % 10) + u".jpg";
             writer.Write(block, "block");

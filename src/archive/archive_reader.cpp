@@ -16,7 +16,8 @@ namespace {
 [[noreturn]] void ThrowDamaged(const char* kind, std::string_view field, std::size_t offset,
                                const std::string& detail) {
     std::string what = kind;
-    if (!field.empty()) what += " \"" + std::string(field) + "\"";
+    if (!field.empty())
+        what += " \"" + std::string(field) + "\"";
     throw DamagedDocument(std::move(what), offset, detail);
 }
 
@@ -63,21 +64,25 @@ std::uint32_t VL_IOF_R<ResourceBuffer>::ReadStringLength(std::size_t value_start
     header_byte(std::uint8_t{});
     header_byte(std::uint16_t{});
     const auto short_length = header_byte(std::uint8_t{});
-    if (short_length != 0xFF) return short_length;
+    if (short_length != 0xFF)
+        return short_length;
     const auto medium_length = header_byte(std::uint16_t{});
-    if (medium_length != 0xFFFF) return medium_length;
+    if (medium_length != 0xFFFF)
+        return medium_length;
     return header_byte(std::uint32_t{});
 }
 
 void VL_IOF_R<ResourceBuffer>::Read(vl_string& value, std::string_view field) {
     const std::size_t start = buffer_.Offset();
     const std::uint32_t length = ReadStringLength(start, field);
-    if (length == 0) return;  // an empty stored string keeps the destination's text
+    if (length == 0)
+        return;  // an empty stored string keeps the destination's text
     const auto bytes = TakeBytes(std::uint64_t{length} * 2, start, "string", field);
 
     // Text ends at the first zero code unit; all stored units are consumed regardless.
     std::size_t units = 0;
-    while (units < length && (bytes[2 * units] | bytes[2 * units + 1]) != 0) ++units;
+    while (units < length && (bytes[2 * units] | bytes[2 * units + 1]) != 0)
+        ++units;
     value.resize(units);
     std::memcpy(value.data(), bytes.data(), units * 2);
 }

@@ -51,11 +51,21 @@ void VL_IOF_W::Write(const VL_ResourceFile& value, std::string_view) {
     Write(value.name, "name");
 }
 
-void VL_IOF_W::Write(const std::int64_t& value, std::string_view) { Append(&value, 8); }
-void VL_IOF_W::Write(const float& value, std::string_view) { Append(&value, 4); }
-void VL_IOF_W::Write(const std::uint32_t& value, std::string_view) { Append(&value, 4); }
-void VL_IOF_W::Write(const std::uint8_t& value, std::string_view) { Append(&value, 1); }
-void VL_IOF_W::Write(const std::int32_t& value, std::string_view) { Append(&value, 4); }
+void VL_IOF_W::Write(const std::int64_t& value, std::string_view) {
+    Append(&value, 8);
+}
+void VL_IOF_W::Write(const float& value, std::string_view) {
+    Append(&value, 4);
+}
+void VL_IOF_W::Write(const std::uint32_t& value, std::string_view) {
+    Append(&value, 4);
+}
+void VL_IOF_W::Write(const std::uint8_t& value, std::string_view) {
+    Append(&value, 1);
+}
+void VL_IOF_W::Write(const std::int32_t& value, std::string_view) {
+    Append(&value, 4);
+}
 
 void VL_IOF_W::Write(const Point& value, std::string_view) {
     Append(&value.x, 4);

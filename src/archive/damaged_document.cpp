@@ -8,7 +8,8 @@ namespace {
 
 std::string Describe(const std::string& what, std::uint64_t offset, const std::string& detail) {
     std::string text = "damaged document at byte " + std::to_string(offset) + ": " + what;
-    if (!detail.empty()) text += ": " + detail;
+    if (!detail.empty())
+        text += ": " + detail;
     return text;
 }
 

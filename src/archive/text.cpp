@@ -29,7 +29,8 @@ void AppendUtf8(std::string& out, char32_t c) {
 // Decodes the code point at `i`, advancing `i` past it.
 char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
     const char16_t unit = text[i++];
-    if (unit < 0xD800 || unit > 0xDFFF) return unit;
+    if (unit < 0xD800 || unit > 0xDFFF)
+        return unit;
     if (unit <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
         const char16_t low = text[i++];
         return 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (low - 0xDC00);
@@ -42,7 +43,8 @@ char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
 std::string ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) AppendUtf8(out, NextCodePoint(text, i));
+    for (std::size_t i = 0; i < text.size();)
+        AppendUtf8(out, NextCodePoint(text, i));
     return out;
 }
 
@@ -88,7 +90,8 @@ vl_string FromUtf8(std::string_view text) {
 
 std::string ForMessage(std::u16string_view text, std::size_t max_units) {
     const bool cut = text.size() > max_units;
-    if (cut) text = text.substr(0, max_units);
+    if (cut)
+        text = text.substr(0, max_units);
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = NextCodePoint(text, i);
@@ -100,7 +103,8 @@ std::string ForMessage(std::u16string_view text, std::size_t max_units) {
             AppendUtf8(out, c);
         }
     }
-    if (cut) out += "...";
+    if (cut)
+        out += "...";
     return out;
 }
 

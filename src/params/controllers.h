@@ -17,7 +17,8 @@ public:
     MediaControlT(const MediaControlT&) = delete;
     MediaControlT& operator=(const MediaControlT&) = delete;
     ~MediaControlT() override {
-        if (parameter_ != nullptr) parameter_->RemoveController(this);
+        if (parameter_ != nullptr)
+            parameter_->RemoveController(this);
     }
 
     void Detach() override { parameter_ = nullptr; }
@@ -25,7 +26,8 @@ public:
 
     // Moves the controller to `parameter`'s list, leaving the one it was on.
     void AttachTo(P& parameter) {
-        if (parameter_ != nullptr) parameter_->RemoveController(this);
+        if (parameter_ != nullptr)
+            parameter_->RemoveController(this);
         parameter_ = &parameter;
         parameter_->AddController(this);
     }
@@ -43,7 +45,8 @@ public:
     VL_FunLightCtrl(Owner& owner, Callback callback) : owner_(owner), callback_(callback) {}
 
     void OnParamChanged(MediaControl*) override {
-        if (auto* parameter = this->Parameter()) (owner_.*callback_)(parameter->Value());
+        if (auto* parameter = this->Parameter())
+            (owner_.*callback_)(parameter->Value());
     }
 
 private:
@@ -59,7 +62,8 @@ public:
     VL_FunLightCtrl2(Owner& owner, Callback callback) : owner_(owner), callback_(callback) {}
 
     void OnParamChanged(MediaControl*) override {
-        if (Parameter() != nullptr) (owner_.*callback_)();
+        if (Parameter() != nullptr)
+            (owner_.*callback_)();
     }
 
 private:

@@ -6,18 +6,22 @@ namespace vellumo {
 
 MediaParam::~MediaParam() {
     // Controllers that outlive the parameter must not reach back into it.
-    for (auto* controller : controllers_) controller->Detach();
+    for (auto* controller : controllers_)
+        controller->Detach();
 }
 
 void MediaParam::Notify(MediaControl* source) {
     OnValueChanged();
     // By index: a controller may attach or detach others while it is being called.
     for (std::size_t i = 0; i < controllers_.size(); ++i) {
-        if (controllers_[i] != source) controllers_[i]->OnParamChanged(source);
+        if (controllers_[i] != source)
+            controllers_[i]->OnParamChanged(source);
     }
 }
 
-void MediaParam::AddController(MediaControl* controller) { controllers_.push_back(controller); }
+void MediaParam::AddController(MediaControl* controller) {
+    controllers_.push_back(controller);
+}
 
 void MediaParam::RemoveController(MediaControl* controller) {
     std::erase(controllers_, controller);

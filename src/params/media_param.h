@@ -65,7 +65,8 @@ public:
     // Stores a different value and notifies every controller but `source`; an equal value
     // changes nothing and notifies nobody.
     void Set(const T& value, MediaControl* source = nullptr) {
-        if (value == value_) return;
+        if (value == value_)
+            return;
         value_ = value;
         Notify(source);
     }

@@ -33,12 +33,14 @@ constexpr std::string_view kCornerNames[4] = {"corner0", "corner1", "corner2", "
 
 void MediaQuad::ReadValue(VL_IOF_Virtual& ar, std::string_view field) {
     ScopedGroup group(ar, field);
-    for (std::size_t i = 0; i < corners.size(); ++i) corners[i].ReadValue(ar, kCornerNames[i]);
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        corners[i].ReadValue(ar, kCornerNames[i]);
 }
 
 void MediaQuad::WriteValue(VL_IOF_Virtual& ar, std::string_view field) const {
     ScopedGroup group(ar, field);
-    for (std::size_t i = 0; i < corners.size(); ++i) corners[i].WriteValue(ar, kCornerNames[i]);
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        corners[i].WriteValue(ar, kCornerNames[i]);
 }
 
 }  // namespace vellumo

@@ -4,7 +4,9 @@
 
 namespace vellumo {
 
-void RandomGenerator::Seed(std::uint32_t seed) { state_ = seed; }
+void RandomGenerator::Seed(std::uint32_t seed) {
+    state_ = seed;
+}
 
 int RandomGenerator::Next() {
     if (!script_.empty()) {

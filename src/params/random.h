@@ -27,8 +27,12 @@ private:
 
 RandomGenerator& Random();
 
-inline int Rand() { return Random().Next(); }
-inline void Srand(std::uint32_t seed) { Random().Seed(seed); }
+inline int Rand() {
+    return Random().Next();
+}
+inline void Srand(std::uint32_t seed) {
+    Random().Seed(seed);
+}
 
 // a + rand / 32767 × (b − a), in float arithmetic: lies in [a, b], both ends included.
 float RandomRange(float a, float b);

@@ -5,7 +5,8 @@
 namespace vellumo {
 
 float MediaSpeedParam::Advance(float time) {
-    if (last_time_ > time) last_time_ = time;
+    if (last_time_ > time)
+        last_time_ = time;
     step_ = std::min(time - last_time_, kMaxStep) * Result();
     clock_ += step_;
     last_time_ = time;

@@ -63,7 +63,8 @@ public:
 // Hundredths of a second; the result is seconds.
 class TimeParam : public UINTSclaleTo<float> {
 public:
-    explicit TimeParam(std::uint32_t hundredths = 0) : UINTSclaleTo<float>(0.01f, 0.0f, hundredths) {}
+    explicit TimeParam(std::uint32_t hundredths = 0)
+        : UINTSclaleTo<float>(0.01f, 0.0f, hundredths) {}
 };
 
 // A speed whose result scales a clock. Advance integrates the clock: a frame step longer than

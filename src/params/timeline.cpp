@@ -28,7 +28,8 @@ void AnimationState_Invisible::Start(float time, const VL_TimeLineControl& timel
 }
 
 float AnimationState_FadeIn::Opacity(float time) const {
-    if (!(end > start)) return 1.0f;
+    if (!(end > start))
+        return 1.0f;
     return (time - start) / (end - start);
 }
 
@@ -38,7 +39,8 @@ void AnimationState_FadeIn::Start(float time, const VL_TimeLineControl& timeline
 }
 
 float AnimationState_FadeOut::Opacity(float time) const {
-    if (!(end > start)) return 0.0f;
+    if (!(end > start))
+        return 0.0f;
     return 1.0f - (time - start) / (end - start);
 }
 
@@ -142,7 +144,8 @@ float VL_TimeLineControl::AdvanceLocalTime(float time) {
         current_ = (current_ + 1) % states_.size();
         states_[current_]->Start(time, *this);
     }
-    if (time_mode.Value() == kTimeFollowsOpacity) step *= Opacity();
+    if (time_mode.Value() == kTimeFollowsOpacity)
+        step *= Opacity();
 
     local_time_ += step;
     return local_time_;
@@ -175,31 +178,40 @@ int VL_TimeLineControl::Phase() const {
 void VL_TimeLineControl::ResetStates() {
     last_time_ = 0;
     local_time_ = 0;
-    for (auto& state : states_) state->end = 0;
+    for (auto& state : states_)
+        state->end = 0;
     current_ = 0;
 }
 
 const TimeWindow* VL_TimeLineControl::FindWindow(float x) const {
     const auto it = std::find_if(windows_.begin(), windows_.end(),
                                  [x](const TimeWindow& w) { return !(w.end < x); });
-    if (it == windows_.end() || it->start > x + 3.0f) return nullptr;
+    if (it == windows_.end() || it->start > x + 3.0f)
+        return nullptr;
     return &*it;
 }
 
 float VL_TimeLineControl::WindowOpacity(float x) const {
     const TimeWindow* w = FindWindow(x);
-    if (w == nullptr || x < w->start || x > w->end) return 0.0f;
-    if (x < w->fade_in_end) return (x - w->start) / (w->fade_in_end - w->start);
-    if (x < w->fade_out_start) return 1.0f;
-    if (!(w->end > w->fade_out_start)) return 0.0f;  // a fade-out of zero length
+    if (w == nullptr || x < w->start || x > w->end)
+        return 0.0f;
+    if (x < w->fade_in_end)
+        return (x - w->start) / (w->fade_in_end - w->start);
+    if (x < w->fade_out_start)
+        return 1.0f;
+    if (!(w->end > w->fade_out_start))
+        return 0.0f;  // a fade-out of zero length
     return 1.0f - (x - w->fade_out_start) / (w->end - w->fade_out_start);
 }
 
 int VL_TimeLineControl::WindowPhase(float x) const {
     const TimeWindow* w = FindWindow(x);
-    if (w == nullptr || x < w->start || x > w->end) return kPhaseInvisible;
-    if (x < w->fade_in_end) return kPhaseFadingIn;
-    if (x < w->fade_out_start) return kPhaseVisible;
+    if (w == nullptr || x < w->start || x > w->end)
+        return kPhaseInvisible;
+    if (x < w->fade_in_end)
+        return kPhaseFadingIn;
+    if (x < w->fade_out_start)
+        return kPhaseVisible;
     return kPhaseFadingOut;
 }
 

@@ -125,7 +125,8 @@ private:
     // The state machine of the random cycle.
     float last_time_ = 0;
     float local_time_ = 0;
-    std::array<std::unique_ptr<AnimationState>, 4> states_;  // invisible, fade-in, visible, fade-out
+    std::array<std::unique_ptr<AnimationState>, 4>
+        states_;  // invisible, fade-in, visible, fade-out
     std::size_t current_ = 0;
 };
 

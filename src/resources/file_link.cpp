@@ -24,7 +24,8 @@ VL_FileLink3::VL_FileLink3(const VL_ResourceFile& file) {
 }
 
 void VL_FileLink3::Set(const VL_LinkKey& key, MediaControl* source) {
-    if (key.name == name_ && key.value == value_) return;
+    if (key.name == name_ && key.value == value_)
+        return;
     name_ = key.name;
     value_ = key.value;
     Notify(source);

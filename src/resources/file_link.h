@@ -18,7 +18,8 @@ struct VL_LinkKey {
 
     friend bool operator==(const VL_LinkKey&, const VL_LinkKey&) = default;
     friend std::strong_ordering operator<=>(const VL_LinkKey& a, const VL_LinkKey& b) {
-        if (auto order = a.name.compare(b.name); order != 0) return order <=> 0;
+        if (auto order = a.name.compare(b.name); order != 0)
+            return order <=> 0;
         return a.value <=> b.value;
     }
 };

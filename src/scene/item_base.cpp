@@ -10,7 +10,8 @@ namespace vellumo {
 
 void VL_ABObj_Constructor::ReadFields(VL_IOF_Virtual& ar, std::uint32_t version) {
     ar.Read(name, "name");
-    if (version > 1) ReadKnownRecord(ar, timeline);
+    if (version > 1)
+        ReadKnownRecord(ar, timeline);
 }
 
 void VL_ABObj_Constructor::WriteRecord(VL_IOF_Virtual& ar) const {
@@ -49,7 +50,8 @@ namespace {
 
 // Before any picture is placed the image size is 0: the fractions then stay as they are.
 void FollowPixels(float& fraction, std::int32_t pixels, float image_size) {
-    if (image_size > 0) fraction = static_cast<float>(pixels) / image_size;
+    if (image_size > 0)
+        fraction = static_cast<float>(pixels) / image_size;
 }
 
 std::int32_t ToPixels(float fraction, float image_size) {
@@ -90,7 +92,8 @@ void VL_ViewObjCtrl::ReadFields(VL_IOF_Virtual& ar, std::uint32_t version) {
     ar.Read(fraction_top, "fraction top");
     ar.Read(fraction_bottom, "fraction bottom");
     ar.Read(stored_flag, "flag");
-    if (version > 1) speed.ReadValue(ar, "speed");
+    if (version > 1)
+        speed.ReadValue(ar, "speed");
     ReadKnownRecord(ar, static_cast<VL_ABObj_Constructor&>(*this));
 }
 
@@ -117,10 +120,10 @@ std::uint32_t VL_ViewObjCtrl::AdvanceClock(float time) {
 
 Vec3 VL_ViewObjCtrl::RandomPoint() const {
     const auto& metrics = CurrentImageMetrics();
-    const float x = RandomRange(fraction_left * metrics.image_width,
-                                fraction_right * metrics.image_width);
-    const float y = RandomRange(fraction_top * metrics.image_height,
-                                fraction_bottom * metrics.image_height);
+    const float x =
+        RandomRange(fraction_left * metrics.image_width, fraction_right * metrics.image_width);
+    const float y =
+        RandomRange(fraction_top * metrics.image_height, fraction_bottom * metrics.image_height);
     return {x, y, 0};
 }
 
@@ -133,6 +136,8 @@ std::array<Vec3, 4> VL_ViewObjCtrl::GetAreaQuad() const {
     return {Vec3{left, top, 0}, Vec3{right, top, 0}, Vec3{left, bottom, 0}, Vec3{right, bottom, 0}};
 }
 
-bool VL_ViewObjCtrl::HitTest(float, float) const { return false; }
+bool VL_ViewObjCtrl::HitTest(float, float) const {
+    return false;
+}
 
 }  // namespace vellumo

@@ -15,8 +15,8 @@ struct DamageCase {
     const char* name;
     FixtureBytes bytes;
     std::function<void(VL_IOF_Virtual&)> read;
-    std::uint64_t offset;     // where the damaged value begins
-    const char* what;         // what was being read
+    std::uint64_t offset;  // where the damaged value begins
+    const char* what;      // what was being read
 };
 
 template <class T>
@@ -44,11 +44,12 @@ TEST(ArchiveDamage, TruncatedOrOversizedValuesNameWhatAndWhere) {
          "point \"origin\""},
         {"string marker cut short", FixtureBytes().U32(1).Bytes({0xFF, 0xFE}),
          ReadA<vl_string>("name"), 4, "string \"name\""},
-        {"string 16-bit length cut short", FixtureBytes().U32(1).Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0x10}),
-         ReadA<vl_string>("name"), 4, "string \"name\""},
+        {"string 16-bit length cut short",
+         FixtureBytes().U32(1).Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0x10}), ReadA<vl_string>("name"), 4,
+         "string \"name\""},
         {"string longer than the bytes left",
-         FixtureBytes().U32(1).Bytes({0xFF, 0xFE, 0xFF, 0x05}).U16(u'a'),
-         ReadA<vl_string>("name"), 4, "string \"name\""},
+         FixtureBytes().U32(1).Bytes({0xFF, 0xFE, 0xFF, 0x05}).U16(u'a'), ReadA<vl_string>("name"),
+         4, "string \"name\""},
         {"string of 4 billion units",
          FixtureBytes().U32(1).Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF}).U32(0xFFFFFFFF),
          ReadA<vl_string>("name"), 4, "string \"name\""},

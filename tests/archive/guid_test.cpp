@@ -37,7 +37,8 @@ TEST(Guid, RejectsAnythingButTheBracedForm) {
         u"{G616CD65-B669-4EC4-8636-267E9D1AF3F0}",
         u"(F616CD65-B669-4EC4-8636-267E9D1AF3F0)",
     };
-    for (auto text : bad) EXPECT_FALSE(ParseGuid(text).has_value()) << text.size();
+    for (auto text : bad)
+        EXPECT_FALSE(ParseGuid(text).has_value()) << text.size();
 }
 
 TEST(Guid, OrdersBytewiseOverTheInMemoryLayout) {

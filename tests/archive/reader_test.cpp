@@ -49,7 +49,8 @@ TEST(ArchiveReader, DecodesAllThreeStringLengthForms) {
         SCOPED_TRACE(form.name);
         FixtureBytes bytes;
         bytes.Bytes({0xFF, 0xFE, 0xFF}).Raw(form.length_bytes);
-        for (std::size_t i = 0; i < form.length; ++i) bytes.U16(u'a' + i % 26);
+        for (std::size_t i = 0; i < form.length; ++i)
+            bytes.U16(u'a' + i % 26);
         bytes.U32(0xDEADBEEF);  // the next value must start right after the text
 
         ResourceBuffer buffer(bytes.Data());
@@ -122,8 +123,8 @@ TEST(ArchiveReader, ReadsAModuleResourceLink) {
 
 TEST(ArchiveReader, ReadsDataBlocksAndResourceFilesBytesBeforeName) {
     FixtureBytes bytes;
-    bytes.U32(3).Bytes({1, 2, 3}).Str(u"a.jpg");              // data block
-    bytes.U32(0).Str(u"empty.bin");                            // data block without bytes
+    bytes.U32(3).Bytes({1, 2, 3}).Str(u"a.jpg");  // data block
+    bytes.U32(0).Str(u"empty.bin");               // data block without bytes
     bytes.I32(0x10063).Str(u"common_res.dll").U32(2).Bytes({9, 8}).Str(u"fire.dds");
     ResourceBuffer buffer(bytes.Data());
     VL_IOF_R<ResourceBuffer> reader(buffer);

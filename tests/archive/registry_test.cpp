@@ -16,7 +16,8 @@ class TestItem : public VL_IOF_Item {
 public:
     void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version) {
         read_version = version;
-        if (version > 1) ar.Read(label, "label");
+        if (version > 1)
+            ar.Read(label, "label");
     }
     void WriteRecord(VL_IOF_Virtual& ar) const override {
         WriteRecordHeader(ar, u"TestItem", 2);

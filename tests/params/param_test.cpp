@@ -147,9 +147,10 @@ TEST(MediaRectangle, ContainsIncludesItsEdges) {
         float x, y;
         bool inside;
     };
-    const Probe probes[] = {{10, 30, true},    {20, 40, true},  {15, 35, true},
+    const Probe probes[] = {{10, 30, true},    {20, 40, true},     {15, 35, true},
                             {9.9f, 35, false}, {15, 40.1f, false}, {21, 30, false}};
-    for (const auto& p : probes) EXPECT_EQ(area.Contains(p.x, p.y), p.inside) << p.x << "," << p.y;
+    for (const auto& p : probes)
+        EXPECT_EQ(area.Contains(p.x, p.y), p.inside) << p.x << "," << p.y;
 }
 
 TEST(MediaRectangle, StoredAsSixIntsInMemberOrder) {
@@ -176,7 +177,8 @@ TEST(MediaQuad, ReadsFourCornersOfThreeFloats) {
                                  {623.03f, 609.25f, 0},
                                  {1292.38f, -105.93f, 0},
                                  {1292.38f, 609.25f, 0}};
-    for (const auto& c : corners) bytes.F32(c[0]).F32(c[1]).F32(c[2]);
+    for (const auto& c : corners)
+        bytes.F32(c[0]).F32(c[1]).F32(c[2]);
     ResourceBuffer buffer(bytes.Data());
     VL_IOF_R<ResourceBuffer> reader(buffer);
     MediaQuad quad;

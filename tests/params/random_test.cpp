@@ -8,7 +8,8 @@ namespace {
 TEST(RandomGenerator, FollowsTheClassicRecurrenceFromSeedOne) {
     RandomGenerator generator;
     const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
-    for (int value : expected) EXPECT_EQ(generator.Next(), value);
+    for (int value : expected)
+        EXPECT_EQ(generator.Next(), value);
 }
 
 TEST(RandomGenerator, SeedingRestartsTheSequence) {

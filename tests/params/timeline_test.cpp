@@ -44,13 +44,13 @@ TEST(Timeline, RandomCycleRunsInvisibleFadeInVisibleFadeOut) {
     ScopedRandomScript script({999, 150});  // visible draw (modulus 1), invisible draw
     timeline.ResetStates();
     ExpectFrames(timeline, {
-                               {0.1f, kPhaseFadingIn, 0.0f, 0.1f},   // first frame after reset
+                               {0.1f, kPhaseFadingIn, 0.0f, 0.1f},    // first frame after reset
                                {0.35f, kPhaseFadingIn, 0.5f, 0.35f},  // a quarter second into 0.5 s
                                {0.7f, kPhaseVisible, 1.0f, 0.7f},     // visible for exactly 1 s
                                {1.65f, kPhaseVisible, 1.0f, 1.65f},
                                {1.8f, kPhaseFadingOut, 1.0f, 1.8f},
                                {2.05f, kPhaseFadingOut, 0.5f, 2.05f},
-                               {2.4f, kPhaseInvisible, 0.0f, 2.4f},   // 100 + 150 mod 201: 2.5 s
+                               {2.4f, kPhaseInvisible, 0.0f, 2.4f},  // 100 + 150 mod 201: 2.5 s
                                {4.85f, kPhaseInvisible, 0.0f, 4.85f},
                                {4.95f, kPhaseFadingIn, 0.0f, 4.95f},
                            });
@@ -100,7 +100,8 @@ TEST(Timeline, LocalTimeFollowsTheWindowEnvelopeInTimeModeTwo) {
     timeline.mode.Set(VL_TimeLineControl::kWindows);
     timeline.time_mode.Set(VL_TimeLineControl::kTimeFollowsOpacity);
     timeline.AddWindow({0, 10, 1, 9});
-    ExpectFrames(timeline, {{0.5f, kPhaseFadingIn, 0.5f, 0.25f}, {4.5f, kPhaseVisible, 1.0f, 4.25f}});
+    ExpectFrames(timeline,
+                 {{0.5f, kPhaseFadingIn, 0.5f, 0.25f}, {4.5f, kPhaseVisible, 1.0f, 4.25f}});
 }
 
 struct DurationCase {
@@ -156,11 +157,27 @@ TEST(Timeline, RecordWithoutWindowsHoldsThirtySixBytesAfterItsVersion) {
 TEST(Timeline, ReadsItsRecordAndKeepsOverlappingWindows) {
     FixtureBytes bytes;
     bytes.Record(u"VL_TimeLineControl", 1)
-        .I32(2).I32(2).U32(10).U32(20).U32(30).U32(40).U32(25).U32(75)
+        .I32(2)
+        .I32(2)
+        .U32(10)
+        .U32(20)
+        .U32(30)
+        .U32(40)
+        .U32(25)
+        .U32(75)
         .U32(3)
-        .F32(5).F32(8).F32(6).F32(7)
-        .F32(2).F32(6).F32(3).F32(5)
-        .F32(4).F32(7).F32(5).F32(6);  // overlaps both others
+        .F32(5)
+        .F32(8)
+        .F32(6)
+        .F32(7)
+        .F32(2)
+        .F32(6)
+        .F32(3)
+        .F32(5)
+        .F32(4)
+        .F32(7)
+        .F32(5)
+        .F32(6);  // overlaps both others
     ResourceBuffer buffer(bytes.Data());
     VL_IOF_R<ResourceBuffer> reader(buffer);
     VL_TimeLineControl timeline;
@@ -189,9 +206,19 @@ TEST(Timeline, ReadsItsRecordAndKeepsOverlappingWindows) {
 TEST(Timeline, ADamagedWindowCountFailsAtTheEndOfTheBytes) {
     FixtureBytes bytes;
     bytes.Record(u"VL_TimeLineControl", 1)
-        .I32(0).I32(0).U32(100).U32(100).U32(100).U32(100).U32(50).U32(50)
+        .I32(0)
+        .I32(0)
+        .U32(100)
+        .U32(100)
+        .U32(100)
+        .U32(100)
+        .U32(50)
+        .U32(50)
         .U32(0xFFFFFFFF)
-        .F32(1).F32(2).F32(1).F32(2);
+        .F32(1)
+        .F32(2)
+        .F32(1)
+        .F32(2);
     ResourceBuffer buffer(bytes.Data());
     VL_IOF_R<ResourceBuffer> reader(buffer);
     VL_TimeLineControl timeline;

@@ -71,8 +71,16 @@ TEST_F(ItemBaseTest, ClockStepIsClampedAndScaledBySpeed) {
 TEST_F(ItemBaseTest, ReadsTheBothVersionsOfTheItemBaseRecords) {
     FixtureBytes bytes;
     bytes.Record(u"VL_ViewObjCtrl", 1)
-        .I32(80).I32(720).I32(60).I32(540).I32(0).I32(0)
-        .F32(0.1f).F32(0.9f).F32(0.1f).F32(0.9f)
+        .I32(80)
+        .I32(720)
+        .I32(60)
+        .I32(540)
+        .I32(0)
+        .I32(0)
+        .F32(0.1f)
+        .F32(0.9f)
+        .F32(0.1f)
+        .F32(0.9f)
         .Bool(true)
         .Record(u"VL_ABObj_Constructor", 1)
         .Str(u"Fish");
@@ -85,19 +93,35 @@ TEST_F(ItemBaseTest, ReadsTheBothVersionsOfTheItemBaseRecords) {
     EXPECT_EQ(item.area.right.Value(), 720);
     EXPECT_FLOAT_EQ(item.fraction_right, 0.9f);
     EXPECT_TRUE(item.stored_flag);
-    EXPECT_EQ(item.speed.Value(), 50u);                 // version 1 stores no speed
+    EXPECT_EQ(item.speed.Value(), 50u);                  // version 1 stores no speed
     EXPECT_EQ(item.timeline.visible_min.Value(), 100u);  // nor a timeline
 
     FixtureBytes newest;
     newest.Record(u"VL_ViewObjCtrl", 2)
-        .I32(80).I32(720).I32(60).I32(540).I32(0).I32(0)
-        .F32(0.1f).F32(0.9f).F32(0.1f).F32(0.9f)
+        .I32(80)
+        .I32(720)
+        .I32(60)
+        .I32(540)
+        .I32(0)
+        .I32(0)
+        .F32(0.1f)
+        .F32(0.9f)
+        .F32(0.1f)
+        .F32(0.9f)
         .Bool(true)
         .U32(50)
         .Record(u"VL_ABObj_Constructor", 2)
         .Str(u"Fish")
         .Record(u"VL_TimeLineControl", 1)
-        .I32(0).I32(0).U32(100).U32(100).U32(100).U32(100).U32(50).U32(50).U32(0);
+        .I32(0)
+        .I32(0)
+        .U32(100)
+        .U32(100)
+        .U32(100)
+        .U32(100)
+        .U32(50)
+        .U32(50)
+        .U32(0);
     VL_IOF_W writer;
     item.WriteRecord(writer);
     EXPECT_EQ(writer.Bytes(), newest.Data());

@@ -43,7 +43,8 @@ public:
         } else {
             U8(0xFF).U16(0xFFFF).U32(static_cast<std::uint32_t>(text.size()));
         }
-        for (char16_t unit : text) U16(unit);
+        for (char16_t unit : text)
+            U16(unit);
         return *this;
     }
     // A record header: class name and version.
