@@ -5,6 +5,7 @@
 #include "lights/register_lights.h"
 #include "particles/register_particles.h"
 #include "scene/register_scene.h"
+#include "sound/register_sound.h"
 #include "text/register_text.h"
 
 namespace vellumo {
@@ -15,6 +16,7 @@ void RegisterDocumentClasses() {
         RegisterLightClasses();
         RegisterSceneClasses();
         RegisterBrushClasses();
+        RegisterSoundClasses();
         RegisterParticleClasses();
         RegisterGeneratorClasses();
         RegisterTextClasses();
