@@ -3,6 +3,7 @@
 #include "brushes/register_brushes.h"
 #include "generators/register_generators.h"
 #include "lights/register_lights.h"
+#include "objects3d/register_objects3d.h"
 #include "particles/register_particles.h"
 #include "scene/register_scene.h"
 #include "sound/register_sound.h"
@@ -17,6 +18,7 @@ void RegisterDocumentClasses() {
         RegisterSceneClasses();
         RegisterBrushClasses();
         RegisterSoundClasses();
+        RegisterObject3DClasses();
         RegisterParticleClasses();
         RegisterGeneratorClasses();
         RegisterTextClasses();
