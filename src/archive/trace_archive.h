@@ -81,6 +81,11 @@ public:
     // The whole trace: an object holding what was read outside any record (for a document:
     // the header) and the top-level records.
     const TraceNode& Root() const { return root_; }
+    // Hands the trace over once reading is done.
+    TraceNode TakeRoot() {
+        open_.clear();
+        return std::exchange(root_, TraceNode::Object());
+    }
 
 private:
     TraceNode& Current() { return open_.empty() ? root_ : *open_.back(); }

@@ -1,0 +1,229 @@
+// vellumo-doc: shows a scene document as JSON, or rewrites it with every record at its newest
+// version. A document is read from a raw document file or from a Windows module that holds
+// it as the resource of type VLX, id 107; the module is only read, never run.
+//
+// Exit codes: 0 success, 1 bad usage, 2 a file or document that cannot be read or written,
+// with one line on stderr naming what failed and where.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "archive/archive_reader.h"
+#include "archive/damaged_document.h"
+#include "archive/forwarding_archive.h"
+#include "archive/trace_archive.h"
+#include "document/document.h"
+#include "platform/modules/mapped_file.h"
+#include "platform/modules/pe_resources.h"
+
+namespace vellumo {
+namespace {
+
+constexpr std::uint32_t kDocumentResourceId = 107;
+
+constexpr int kExitOk = 0;
+constexpr int kExitUsage = 1;
+constexpr int kExitUnreadable = 2;
+
+void PrintUsage(std::FILE* out) {
+    std::fputs(
+        "usage: vellumo-doc inspect FILE       print the document as JSON\n"
+        "       vellumo-doc upgrade IN OUT     write IN back to OUT with every record at its\n"
+        "                                      newest version\n"
+        "FILE and IN: a .vlx document, or a Windows screensaver or module holding one\n",
+        out);
+}
+
+// A path made safe for a one-line message.
+std::string ForLine(const std::filesystem::path& path) {
+    std::string text;
+    for (const char c : path.string()) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            text += '?';
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// Something the user must be told in one line, with exit code 2.
+class Unreadable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The document's bytes within the file, and where they begin in it.
+struct DocumentBytes {
+    std::span<const std::uint8_t> bytes;
+    std::uint64_t file_offset = 0;
+};
+
+// `start` learns where the document begins in the file, for reports of damage inside it.
+DocumentBytes LocateDocument(std::span<const std::uint8_t> file, const std::string& name,
+                             std::uint64_t& start) {
+    if (!LooksLikeModule(file))
+        return {file, 0};
+    const PeResources module(file);
+    const auto resource = module.Find(kResourceTypeVlx, kDocumentResourceId);
+    if (!resource || resource->empty()) {
+        throw Unreadable(name + ": module holds no document (resource type VLX, id 107)");
+    }
+    start = static_cast<std::uint64_t>(resource->data() - file.data());
+    return {*resource, start};
+}
+
+// Reads the whole document through `ar` over `buffer`; bytes after the manager are damage.
+template <class Decorate>
+SceneDocument ReadWhole(const MappedFile& file, const DocumentBytes& document,
+                        Decorate&& decorate) {
+    ResourceBuffer buffer(document.bytes);
+    VL_IOF_R<ResourceBuffer> reader(buffer);
+    // The reader only goes forward: pages of the file it has passed are given back, so a
+    // document of large blocks is held once, in the blocks.
+    VL_IOF_BlockProgress progress(reader, [&](std::uint64_t offset) {
+        file.ReleaseBefore(static_cast<std::size_t>(document.file_offset + offset));
+    });
+    SceneDocument scene = decorate(progress);
+    if (!buffer.AtEnd()) {
+        throw DamagedDocument(
+            "end of document", buffer.Offset(),
+            std::to_string(buffer.Remaining()) + " bytes follow the resource manager's record");
+    }
+    return scene;
+}
+
+int Inspect(const std::filesystem::path& path, std::uint64_t& start) {
+    const MappedFile file(path);
+    const DocumentBytes document = LocateDocument(file.Bytes(), ForLine(path), start);
+    TraceNode trace;
+    ReadWhole(file, document, [&](VL_IOF_Virtual& ar) {
+        TraceArchive tracer(ar);
+        SceneDocument scene = ReadDocument(tracer);
+        trace = tracer.TakeRoot();
+        return scene;
+    });
+
+    // The top level by its parts: the header, then the two records in reading order.
+    TraceNode out = TraceNode::Object();
+    const TraceNode* records = trace.Find("record");
+    if (const TraceNode* header = trace.Find("header"))
+        out.Add("header", *header);
+    if (records != nullptr && records->GetKind() == TraceNode::Kind::kArray &&
+        records->Elements().size() == 2) {
+        out.Add("slide show", records->Elements()[0]);
+        out.Add("resource manager", records->Elements()[1]);
+    } else {
+        out = trace;
+    }
+    std::string text = out.ToJson(2);
+    text += '\n';
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+        throw Unreadable("cannot write to standard output: " + std::string(std::strerror(errno)));
+    }
+    return kExitOk;
+}
+
+// Writes `bytes` to `path` through a temporary file in the same folder and a rename, so
+// OUT is either the old file or the whole new one, never a part.
+void WriteAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        throw Unreadable(ForLine(path) +
+                         ": cannot create a file beside it: " + std::strerror(errno));
+    }
+    std::size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<std::size_t>(n);
+    }
+    const int saved_errno = errno;
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = ok ? errno : saved_errno;
+        ::unlink(temp.c_str());
+        throw Unreadable(ForLine(path) + ": cannot write: " + std::strerror(error));
+    }
+}
+
+int Upgrade(const std::filesystem::path& in, const std::filesystem::path& out,
+            std::uint64_t& start) {
+    std::vector<std::uint8_t> bytes;
+    {
+        const MappedFile file(in);
+        const DocumentBytes document = LocateDocument(file.Bytes(), ForLine(in), start);
+        const SceneDocument scene =
+            ReadWhole(file, document, [](VL_IOF_Virtual& ar) { return ReadDocument(ar); });
+        bytes = WriteDocument(scene);
+    }
+    WriteAtomically(out, bytes);
+    return kExitOk;
+}
+
+int Run(int argc, char** argv) {
+    const std::string_view command = argc > 1 ? argv[1] : "";
+    if (command == "--help" || command == "-h") {
+        PrintUsage(stdout);
+        return kExitOk;
+    }
+    const std::filesystem::path input = argc > 2 ? argv[2] : "";
+    std::uint64_t start = 0;  // where the document begins in the file
+    try {
+        try {
+            if (command == "inspect" && argc == 3)
+                return Inspect(input, start);
+            if (command == "upgrade" && argc == 4)
+                return Upgrade(input, argv[3], start);
+        } catch (const Unreadable&) {
+            throw;
+        } catch (const DamagedDocument& e) {
+            // The offset is the document's own; inside a module the resource starts later.
+            std::string line = ForLine(input) + ": " + e.what();
+            if (start != 0) {
+                line +=
+                    " (the document starts at byte " + std::to_string(start) + " of the module)";
+            }
+            throw Unreadable(line);
+        } catch (const DamagedModule& e) {
+            throw Unreadable(ForLine(input) + ": " + e.what());
+        } catch (const FileError& e) {
+            throw Unreadable(e.what());
+        } catch (const std::bad_alloc&) {
+            throw Unreadable(ForLine(input) + ": out of memory while reading the document");
+        } catch (const std::exception& e) {
+            throw Unreadable(ForLine(input) + ": " + e.what());
+        }
+    } catch (const Unreadable& e) {
+        std::fprintf(stderr, "vellumo-doc: %s\n", e.what());
+        return kExitUnreadable;
+    }
+    std::fprintf(stderr, "vellumo-doc: %s\n",
+                 command.empty() ? "no command given" : "unknown command or wrong arguments");
+    PrintUsage(stderr);
+    return kExitUsage;
+}
+
+}  // namespace
+}  // namespace vellumo
+
+int main(int argc, char** argv) {
+    return vellumo::Run(argc, argv);
+}
