@@ -13,6 +13,7 @@ namespace {
 // "Tint": the picture through a colour. Proves the effect path end to end and serves as a
 // pattern for the family effects.
 constexpr std::string_view kTintVertex = R"(
+uniform mat4 Transform;
 out vec2 v_uv;
 void main() {
     v_uv = a_tex0;

@@ -64,14 +64,18 @@ std::unique_ptr<GlContext> CreateHeadlessEglContext(std::string* error) {
         }
         return nullptr;
     }
-    const EGLint config_attribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint configs = 0;
-    if (!eglChooseConfig(display, config_attribs, &config, 1, &configs) || configs < 1) {
-        if (error) {
-            *error = "EGL: no OpenGL config";
+    // Drawing goes into framebuffer objects only, so no config is needed where EGL allows
+    // that; otherwise any config that renders desktop OpenGL does.
+    EGLConfig config = EGL_NO_CONFIG_KHR;
+    if (!epoxy_has_egl_extension(display, "EGL_KHR_no_config_context")) {
+        const EGLint config_attribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+        EGLint configs = 0;
+        if (!eglChooseConfig(display, config_attribs, &config, 1, &configs) || configs < 1) {
+            if (error) {
+                *error = "EGL: no OpenGL config";
+            }
+            return nullptr;
         }
-        return nullptr;
     }
     const EGLint context_attribs[] = {EGL_CONTEXT_MAJOR_VERSION,
                                       3,

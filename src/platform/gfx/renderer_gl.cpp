@@ -653,9 +653,9 @@ vec4 vl_clip(vec4 p) {
             if (Cull(cull) == Cull::Clockwise || Cull(cull) == Cull::CounterClockwise) {
                 glEnable(GL_CULL_FACE);
                 glCullFace(GL_BACK);
-                // Both ways of flipping y turn screen-clockwise triangles into GL's
-                // counter-clockwise ones; culling clockwise means GL's front is CW.
-                glFrontFace(Cull(cull) == Cull::Clockwise ? GL_CW : GL_CCW);
+                // With the top-left origin (either way of getting it) a triangle clockwise
+                // on screen is clockwise to GL too, so culling clockwise keeps GL's CCW.
+                glFrontFace(Cull(cull) == Cull::Clockwise ? GL_CCW : GL_CW);
             } else {
                 glDisable(GL_CULL_FACE);
             }
