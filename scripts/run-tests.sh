@@ -23,3 +23,13 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DVELLUMO_SANITIZE=ON
+
+echo "== document fuzzer: libFuzzer for about a minute, seeded by our own writer =="
+# Any crash, leak, timeout (5 s per input) or memory above 2 GB fails the run; the input that
+# caused it is kept in build-fuzz/ as crash-*, leak-*, timeout-* or oom-*.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELLUMO_FUZZ=ON -DVELLUMO_TESTS=OFF
+cmake --build build-fuzz -j "$jobs" --target fuzz_document fuzz_seeds
+mkdir -p build-fuzz/corpus
+build-fuzz/fuzz/fuzz_document -max_total_time=60 -rss_limit_mb=2048 -timeout=5 \
+    -print_final_stats=1 -artifact_prefix=build-fuzz/ build-fuzz/corpus build-fuzz/fuzz/seeds
