@@ -1,0 +1,239 @@
+#include "platform/audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio/levels.h"
+
+namespace vellumo {
+
+namespace detail {
+
+// A sound buffer's samples and state. The samples are fixed at creation; the state is guarded
+// by the mixer's mutex.
+struct Voice {
+    std::vector<float> frames;  // interleaved left/right, -1..1, at the source rate
+    std::size_t frame_count = 0;
+    double step = 1.0;  // source frames per output frame
+
+    double position = 0.0;
+    bool playing = false;
+    bool looping = false;
+    std::int32_t volume = 0;
+    std::int32_t pan = 0;
+    float volume_gain = 1.0f;
+    StereoGains pan_gains;
+};
+
+struct MixerState {
+    explicit MixerState(std::uint32_t output_rate) : rate(output_rate) {}
+
+    const std::uint32_t rate;
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Voice>> voices;
+    std::vector<std::shared_ptr<MusicStream>> streams;
+    std::int32_t master_level = 0;
+    float master_gain = 1.0f;
+    std::vector<float> accumulator;  // grows to the largest render, never shrinks
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::Voice;
+
+// Converts PCM sample bytes to interleaved stereo floats. Mono goes to both sides; a partial
+// frame at the end is dropped.
+std::vector<float> ConvertPcm(const WaveFormat& format, std::span<const std::uint8_t> samples) {
+    const std::size_t bytes_per_sample = format.bits_per_sample / 8;
+    const std::size_t frame_bytes = bytes_per_sample * format.channels;
+    const std::size_t frames = samples.size() / frame_bytes;
+    std::vector<float> out(frames * 2);
+    auto sample_at = [&](std::size_t offset) -> float {
+        if (bytes_per_sample == 1)
+            return (static_cast<float>(samples[offset]) - 128.0f) / 128.0f;
+        const auto value = static_cast<std::int16_t>(samples[offset] | (samples[offset + 1] << 8));
+        return static_cast<float>(value) / 32768.0f;
+    };
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::size_t at = i * frame_bytes;
+        const float left = sample_at(at);
+        const float right = format.channels == 2 ? sample_at(at + bytes_per_sample) : left;
+        out[i * 2] = left;
+        out[i * 2 + 1] = right;
+    }
+    return out;
+}
+
+// Adds one voice into the accumulator, resampling by linear interpolation.
+void MixVoice(Voice& voice, float master_gain, float* accumulator, std::size_t frames) {
+    if (voice.frame_count == 0) {
+        // Nothing to play: a once-through sound is over at once; a looping one stays silent.
+        if (!voice.looping)
+            voice.playing = false;
+        return;
+    }
+    const float gain = master_gain * voice.volume_gain;
+    const float left_gain = gain * voice.pan_gains.left;
+    const float right_gain = gain * voice.pan_gains.right;
+    const float* data = voice.frames.data();
+    const std::size_t count = voice.frame_count;
+    const double length = static_cast<double>(count);
+    double position = voice.position;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const auto index = static_cast<std::size_t>(position);
+        const auto fraction = static_cast<float>(position - static_cast<double>(index));
+        std::size_t next = index + 1;
+        if (next >= count)
+            next = voice.looping ? 0 : index;
+        const float left = data[index * 2] + (data[next * 2] - data[index * 2]) * fraction;
+        const float right =
+            data[index * 2 + 1] + (data[next * 2 + 1] - data[index * 2 + 1]) * fraction;
+        accumulator[i * 2] += left * left_gain;
+        accumulator[i * 2 + 1] += right * right_gain;
+        position += voice.step;
+        if (position >= length) {
+            if (!voice.looping) {
+                voice.playing = false;
+                position = 0.0;
+                break;
+            }
+            position = std::fmod(position, length);
+        }
+    }
+    voice.position = position;
+}
+
+}  // namespace
+
+SoundBuffer::SoundBuffer(std::shared_ptr<detail::MixerState> mixer,
+                         std::shared_ptr<detail::Voice> voice)
+    : mixer_(std::move(mixer)), voice_(std::move(voice)) {}
+
+SoundBuffer::~SoundBuffer() {
+    const std::lock_guard lock(mixer_->mutex);
+    std::erase(mixer_->voices, voice_);
+}
+
+void SoundBuffer::SetVolume(std::int32_t hundredths) {
+    const std::lock_guard lock(mixer_->mutex);
+    voice_->volume = std::clamp(hundredths, kSilentHundredths, 0);
+    voice_->volume_gain = GainFromHundredths(voice_->volume);
+}
+
+void SoundBuffer::SetPan(std::int32_t pan) {
+    const std::lock_guard lock(mixer_->mutex);
+    voice_->pan = std::clamp(pan, -10000, 10000);
+    voice_->pan_gains = PanGains(voice_->pan);
+}
+
+std::int32_t SoundBuffer::Volume() const {
+    const std::lock_guard lock(mixer_->mutex);
+    return voice_->volume;
+}
+
+std::int32_t SoundBuffer::Pan() const {
+    const std::lock_guard lock(mixer_->mutex);
+    return voice_->pan;
+}
+
+void SoundBuffer::Play(bool looping) {
+    const std::lock_guard lock(mixer_->mutex);
+    voice_->playing = true;
+    voice_->looping = looping;
+}
+
+void SoundBuffer::Stop() {
+    const std::lock_guard lock(mixer_->mutex);
+    voice_->playing = false;
+}
+
+void SoundBuffer::Rewind() {
+    const std::lock_guard lock(mixer_->mutex);
+    voice_->position = 0.0;
+}
+
+SoundStatus SoundBuffer::Status() const {
+    const std::lock_guard lock(mixer_->mutex);
+    return {voice_->playing, voice_->playing && voice_->looping};
+}
+
+std::uint32_t SoundBuffer::FrameCount() const {
+    return static_cast<std::uint32_t>(voice_->frame_count);
+}
+
+Mixer::Mixer(std::uint32_t output_rate)
+    : state_(std::make_shared<detail::MixerState>(std::max<std::uint32_t>(output_rate, 1))) {}
+
+std::uint32_t Mixer::Rate() const {
+    return state_->rate;
+}
+
+std::shared_ptr<SoundBuffer> Mixer::CreateBuffer(const WaveFormat& format,
+                                                 std::span<const std::uint8_t> samples) {
+    auto voice = std::make_shared<Voice>();
+    if (IsPlayablePcm(format)) {
+        voice->frames = ConvertPcm(format, samples);
+        voice->frame_count = voice->frames.size() / 2;
+        voice->step = static_cast<double>(format.samples_per_sec) / state_->rate;
+    }
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->voices.push_back(voice);
+    }
+    return std::make_shared<SoundBuffer>(state_, std::move(voice));
+}
+
+std::shared_ptr<SoundBuffer> Mixer::CreateBufferFromWav(std::span<const std::uint8_t> wav_file) {
+    const auto wav = ParseWav(wav_file);
+    if (!wav)
+        return CreateBuffer(WaveFormat{}, {});
+    return CreateBuffer(wav->format, wav->samples);
+}
+
+void Mixer::SetMasterLevel(std::int32_t hundredths) {
+    const std::lock_guard lock(state_->mutex);
+    state_->master_level = std::clamp(hundredths, kSilentHundredths, 0);
+    state_->master_gain = GainFromHundredths(state_->master_level);
+}
+
+std::int32_t Mixer::MasterLevel() const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->master_level;
+}
+
+void Mixer::Attach(std::shared_ptr<MusicStream> stream) {
+    const std::lock_guard lock(state_->mutex);
+    state_->streams.push_back(std::move(stream));
+}
+
+void Mixer::Detach(const std::shared_ptr<MusicStream>& stream) {
+    const std::lock_guard lock(state_->mutex);
+    std::erase(state_->streams, stream);
+}
+
+void Mixer::Render(std::span<std::int16_t> interleaved) {
+    const std::size_t frames = interleaved.size() / 2;
+    const std::lock_guard lock(state_->mutex);
+    auto& accumulator = state_->accumulator;
+    if (accumulator.size() < frames * 2)
+        accumulator.resize(frames * 2);
+    std::fill_n(accumulator.begin(), frames * 2, 0.0f);
+    for (const auto& voice : state_->voices) {
+        if (voice->playing)
+            MixVoice(*voice, state_->master_gain, accumulator.data(), frames);
+    }
+    for (const auto& stream : state_->streams)
+        stream->MixInto(accumulator.data(), frames);
+    for (std::size_t i = 0; i < frames * 2; ++i) {
+        const float scaled = std::nearbyint(accumulator[i] * 32768.0f);
+        interleaved[i] = static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+    }
+    if (interleaved.size() % 2 != 0)
+        interleaved.back() = 0;
+}
+
+}  // namespace vellumo

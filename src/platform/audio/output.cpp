@@ -1,0 +1,148 @@
+#include "platform/audio/output.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vellumo {
+namespace {
+
+constexpr int kDeviceFrames = 1024;  // about 21 ms at 48 kHz
+
+// Said once per process, however many outputs fail.
+void SayNoDeviceOnce(const char* reason) {
+    static std::once_flag said;
+    std::call_once(said, [reason] {
+        std::fprintf(stderr, "vellumo: no audio device (%s); playing without sound\n", reason);
+    });
+}
+
+std::uint32_t OpenDeviceRate(const AudioOutput::Options& options, SDL_AudioDeviceID* device,
+                             Mixer** mixer_slot, SDL_AudioCallback callback) {
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(options.rate);
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kDeviceFrames;
+    want.callback = callback;
+    want.userdata = mixer_slot;
+    SDL_AudioSpec have{};
+    *device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (*device == 0)
+        return 0;
+    return static_cast<std::uint32_t>(have.freq);
+}
+
+}  // namespace
+
+// Where the mix goes: an SDL device, or a silent clock thread.
+class AudioOutput::Sink {
+public:
+    explicit Sink(const Options& options) {
+        if (!options.sound)
+            return;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            SayNoDeviceOnce(SDL_GetError());
+            return;
+        }
+        sdl_initialised_ = true;
+        rate_ = OpenDeviceRate(options, &device_, &mixer_, &Sink::Callback);
+        if (device_ == 0)
+            SayNoDeviceOnce(SDL_GetError());
+    }
+
+    ~Sink() {
+        if (device_ != 0)
+            SDL_CloseAudioDevice(device_);
+        if (sdl_initialised_)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    // The device's rate, or 0 when there is none.
+    std::uint32_t Rate() const { return rate_; }
+
+    void Start(Mixer& mixer) {
+        mixer_ = &mixer;
+        if (device_ != 0) {
+            SDL_PauseAudioDevice(device_, 0);
+            return;
+        }
+        clock_ = std::jthread([this](std::stop_token stop) { RunSilentClock(stop); });
+    }
+
+    void Stop() {
+        if (device_ != 0)
+            SDL_CloseAudioDevice(device_);
+        device_ = 0;
+        if (clock_.joinable()) {
+            clock_.request_stop();
+            clock_.join();
+        }
+    }
+
+    void Pause(bool paused) {
+        if (device_ != 0)
+            SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+        paused_.store(paused);
+    }
+
+    bool HasDevice() const { return device_ != 0; }
+
+private:
+    static void Callback(void* userdata, Uint8* stream, int length) {
+        Mixer* mixer = *static_cast<Mixer**>(userdata);
+        auto* samples = reinterpret_cast<std::int16_t*>(stream);
+        mixer->Render({samples, static_cast<std::size_t>(length) / sizeof(std::int16_t)});
+    }
+
+    // Renders at real-time pace into a scratch buffer, so that without a device sounds still
+    // run their course and music still reaches its end.
+    void RunSilentClock(std::stop_token stop) {
+        using Clock = std::chrono::steady_clock;
+        constexpr auto kTick = std::chrono::milliseconds(20);
+        const std::size_t frames = mixer_->Rate() / 50;
+        std::vector<std::int16_t> scratch(frames * 2);
+        auto next = Clock::now();
+        while (!stop.stop_requested()) {
+            if (!paused_.load())
+                mixer_->Render(scratch);
+            next += kTick;
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    bool sdl_initialised_ = false;
+    SDL_AudioDeviceID device_ = 0;
+    std::uint32_t rate_ = 0;
+    Mixer* mixer_ = nullptr;
+    std::atomic<bool> paused_{false};
+    std::jthread clock_;
+};
+
+AudioOutput::AudioOutput() : AudioOutput(Options{}) {}
+
+AudioOutput::AudioOutput(const Options& options) : sink_(std::make_unique<Sink>(options)) {
+    // The device decides the rate, so the mixer is made after the device is open; the
+    // callback reads the mixer through the sink and runs only after Start.
+    mixer_ = Mixer(sink_->Rate() != 0 ? sink_->Rate() : options.rate);
+    sink_->Start(mixer_);
+}
+
+AudioOutput::~AudioOutput() {
+    sink_->Stop();
+}
+
+bool AudioOutput::HasDevice() const {
+    return sink_->HasDevice();
+}
+
+void AudioOutput::Pause(bool paused) {
+    sink_->Pause(paused);
+}
+
+}  // namespace vellumo

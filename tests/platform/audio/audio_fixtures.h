@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/audio/mixer.h"
+
+namespace vellumo::testing {
+
+// A WAV file built byte by byte: "RIFF" size "WAVE", a "fmt " chunk of `fmt_size` bytes (16
+// or 18) with the given fields, then a "data" chunk holding `data`.
+struct WavSpec {
+    std::uint16_t format_tag = 1;
+    std::uint16_t channels = 1;
+    std::uint32_t rate = 48000;
+    std::uint16_t bits = 16;
+    std::uint32_t byte_rate = 0;  // 0: rate x block align, as a correct file has it
+    std::uint32_t fmt_size = 16;
+};
+std::vector<std::uint8_t> MakeWav(const WavSpec& spec, std::span<const std::uint8_t> data);
+
+// Little-endian bytes of 16-bit samples.
+std::vector<std::uint8_t> Pcm16(std::span<const std::int16_t> samples);
+// `frames` frames of `channels` channels, every sample `value`.
+std::vector<std::uint8_t> ConstantPcm16(std::size_t frames, int channels, std::int16_t value);
+
+// A mono sine (`amplitude` of full scale) encoded at test time with FFmpeg's encoder
+// `encoder` into the container `container` ("mp3", "ogg", "asf"). Empty when that encoder
+// is missing.
+std::vector<std::uint8_t> EncodeSine(const std::string& container, const std::string& encoder,
+                                     int rate, std::size_t samples, double frequency,
+                                     double amplitude);
+
+// Renders `frames` frames of the mix.
+std::vector<std::int16_t> Render(Mixer& mixer, std::size_t frames);
+
+}  // namespace vellumo::testing

@@ -1,0 +1,205 @@
+#include "platform/audio/mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "audio_fixtures.h"
+#include "platform/audio/levels.h"
+
+namespace vellumo {
+namespace {
+
+using testing::ConstantPcm16;
+using testing::MakeWav;
+using testing::Pcm16;
+using testing::Render;
+
+constexpr std::uint32_t kRate = 48000;
+
+// A mono sound of constant level `value` lasting `frames` frames at the mixer's rate.
+std::shared_ptr<SoundBuffer> ConstantSound(Mixer& mixer, std::size_t frames, std::int16_t value) {
+    return mixer.CreateBufferFromWav(MakeWav({}, ConstantPcm16(frames, 1, value)));
+}
+
+TEST(Mixer, VolumeAndPanGiveTheExpectedLevelPerChannel) {
+    struct Case {
+        std::int32_t volume;
+        std::int32_t pan;
+        std::int32_t master;
+        int left;
+        int right;
+    };
+    // 16000 x 10^(v/2000) on the side the pan leaves alone, further x 10^(-|pan|/2000) on
+    // the other side.
+    const Case cases[] = {
+        {0, 0, 0, 16000, 16000},     {-600, 0, 0, 8019, 8019},
+        {-600, 1000, 0, 2536, 8019}, {-600, -1000, 0, 8019, 2536},
+        {0, 10000, 0, 0, 16000},     {-10000, 0, 0, 0, 0},
+        {0, 0, -2000, 1600, 1600},   {-2000, -2000, -2000, 160, 16},
+        {-5000, 0, 0, 51, 51},  // a sound item at volume 0: volume x 50 - 5000
+    };
+    for (const Case& c : cases) {
+        Mixer mixer(kRate);
+        mixer.SetMasterLevel(c.master);
+        auto sound = ConstantSound(mixer, 4800, 16000);
+        sound->SetVolume(c.volume);
+        sound->SetPan(c.pan);
+        sound->Play(false);
+        const auto out = Render(mixer, 256);
+        for (std::size_t i = 0; i < 256; ++i) {
+            ASSERT_NEAR(out[i * 2], c.left, 1) << c.volume << "/" << c.pan << " frame " << i;
+            ASSERT_NEAR(out[i * 2 + 1], c.right, 1) << c.volume << "/" << c.pan;
+        }
+    }
+}
+
+TEST(Mixer, EightBitStereoAndSixteenBitMonoConvertToTheSameScale) {
+    Mixer mixer(kRate);
+    // 8-bit is unsigned around 128: 192 is +64/128 = half scale; 64 is -half scale.
+    const std::uint8_t eight[] = {192, 64, 192, 64, 192, 64, 192, 64};
+    auto sound = mixer.CreateBufferFromWav(MakeWav({.channels = 2, .bits = 8}, eight));
+    EXPECT_EQ(sound->FrameCount(), 4u);
+    sound->Play(false);
+    const auto out = Render(mixer, 4);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(out[i * 2], 16384);
+        EXPECT_EQ(out[i * 2 + 1], -16384);
+    }
+}
+
+TEST(Mixer, ResamplesAnyRateToTheOutputRate) {
+    // A ramp at 24 kHz played at 48 kHz: twice as many frames, the in-between frames the
+    // average of their neighbours.
+    Mixer mixer(kRate);
+    std::vector<std::int16_t> ramp;
+    for (int i = 0; i < 100; ++i)
+        ramp.push_back(static_cast<std::int16_t>(i * 100));
+    auto sound = mixer.CreateBufferFromWav(MakeWav({.rate = 24000}, Pcm16(ramp)));
+    sound->Play(false);
+    const auto out = Render(mixer, 220);
+    for (int i = 0; i < 198; ++i)
+        ASSERT_EQ(out[static_cast<std::size_t>(i) * 2], i * 50) << i;
+    // The last source frame, then silence after the end.
+    EXPECT_EQ(out[198 * 2], 9900);
+    for (std::size_t i = 200; i < 220; ++i)
+        EXPECT_EQ(out[i * 2], 0) << i;
+    EXPECT_FALSE(sound->Status().playing);
+}
+
+TEST(Mixer, PlaysOnceThenStopsAndGoesBackToTheStart) {
+    Mixer mixer(kRate);
+    auto sound = ConstantSound(mixer, 100, 1000);
+    sound->Play(false);
+    EXPECT_TRUE(sound->Status().playing);
+    EXPECT_FALSE(sound->Status().looping);
+    auto out = Render(mixer, 150);
+    EXPECT_EQ(out[99 * 2], 1000);
+    EXPECT_EQ(out[100 * 2], 0);
+    EXPECT_FALSE(sound->Status().playing);
+    // Playing again starts from the first frame.
+    sound->Play(false);
+    out = Render(mixer, 150);
+    EXPECT_EQ(out[0], 1000);
+    EXPECT_EQ(out[99 * 2], 1000);
+    EXPECT_EQ(out[100 * 2], 0);
+}
+
+TEST(Mixer, LoopsUntilStoppedAndRewindsToTheFirstFrame) {
+    Mixer mixer(kRate);
+    const std::int16_t steps[] = {100, 200, 300};
+    auto sound = mixer.CreateBufferFromWav(MakeWav({}, Pcm16(steps)));
+    sound->Play(true);
+    EXPECT_TRUE(sound->Status().looping);
+    auto out = Render(mixer, 8);
+    const int expected[] = {100, 200, 300, 100, 200, 300, 100, 200};
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(out[i * 2], expected[i]) << i;
+    // Position is kept across renders: the next frame is 300.
+    out = Render(mixer, 1);
+    EXPECT_EQ(out[0], 300);
+    sound->Rewind();
+    out = Render(mixer, 2);
+    EXPECT_EQ(out[0], 100);
+    EXPECT_EQ(out[2], 200);
+    sound->Stop();
+    EXPECT_FALSE(sound->Status().playing);
+    EXPECT_FALSE(sound->Status().looping);
+    out = Render(mixer, 4);
+    for (const std::int16_t s : out)
+        EXPECT_EQ(s, 0);
+    // Stop keeps the position: playing again goes on from the third frame.
+    sound->Play(true);
+    out = Render(mixer, 1);
+    EXPECT_EQ(out[0], 300);
+}
+
+TEST(Mixer, VoicesAddUpAndClip) {
+    Mixer mixer(kRate);
+    auto a = ConstantSound(mixer, 64, 20000);
+    auto b = ConstantSound(mixer, 64, 20000);
+    auto c = ConstantSound(mixer, 64, -5000);
+    a->Play(false);
+    c->Play(false);
+    auto out = Render(mixer, 4);
+    EXPECT_EQ(out[0], 15000);
+    b->Play(false);
+    out = Render(mixer, 4);
+    EXPECT_EQ(out[0], 32767);
+}
+
+TEST(Mixer, MasterLevelChangesTakeEffectInMidPlay) {
+    Mixer mixer(kRate);
+    auto sound = ConstantSound(mixer, 4800, 10000);
+    sound->Play(true);
+    EXPECT_EQ(Render(mixer, 1)[0], 10000);
+    mixer.SetMasterLevel(-2000);
+    EXPECT_EQ(Render(mixer, 1)[0], 1000);
+    mixer.SetMasterLevel(kSilentHundredths);  // muted
+    EXPECT_EQ(Render(mixer, 1)[0], 0);
+    EXPECT_TRUE(sound->Status().playing);
+    mixer.SetMasterLevel(0);
+    EXPECT_EQ(Render(mixer, 1)[0], 10000);
+    EXPECT_EQ(mixer.MasterLevel(), 0);
+}
+
+TEST(Mixer, UnplayableDataStaysSilentAndEveryCallWorks) {
+    Mixer mixer(kRate);
+    const std::vector<std::uint8_t> not_wav = {'h', 'e', 'l', 'l', 'o', 0, 1, 2, 3, 4, 5, 6, 7};
+    const auto float_wav =
+        MakeWav({.format_tag = 3, .channels = 1, .bits = 32}, ConstantPcm16(64, 2, 1000));
+    for (const auto& bytes : {not_wav, float_wav, std::vector<std::uint8_t>{}}) {
+        auto sound = mixer.CreateBufferFromWav(bytes);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->FrameCount(), 0u);
+        sound->SetVolume(0);
+        sound->SetPan(0);
+        sound->Rewind();
+        sound->Play(false);
+        for (const std::int16_t s : Render(mixer, 16))
+            EXPECT_EQ(s, 0);
+        EXPECT_FALSE(sound->Status().playing);
+        sound->Play(true);
+        for (const std::int16_t s : Render(mixer, 16))
+            EXPECT_EQ(s, 0);
+        sound->Stop();
+    }
+}
+
+TEST(Mixer, ABufferLetGoStopsSoundingAndOutOfRangeLevelsAreClamped) {
+    Mixer mixer(kRate);
+    auto sound = ConstantSound(mixer, 64, 1000);
+    sound->SetVolume(3000);
+    sound->SetPan(-20000);
+    EXPECT_EQ(sound->Volume(), 0);
+    EXPECT_EQ(sound->Pan(), -10000);
+    sound->Play(true);
+    const auto out = Render(mixer, 1);
+    EXPECT_EQ(out[0], 1000);
+    EXPECT_EQ(out[1], 0);
+    sound.reset();
+    EXPECT_EQ(Render(mixer, 1)[0], 0);
+}
+
+}  // namespace
+}  // namespace vellumo
