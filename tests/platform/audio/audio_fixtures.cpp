@@ -26,7 +26,8 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }
 
 void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 // An in-memory, seekable output for the muxer, so that it can go back and write the
@@ -134,7 +135,7 @@ std::vector<std::uint8_t> ConstantPcm16(std::size_t frames, int channels, std::i
 
 std::vector<std::uint8_t> EncodeSine(const std::string& container, const std::string& encoder,
                                      int rate, std::size_t samples, double frequency,
-                                     double amplitude) {
+                                     double amplitude, int channels) {
     const AVCodec* codec = avcodec_find_encoder_by_name(encoder.c_str());
     if (!codec)
         return {};
@@ -142,7 +143,7 @@ std::vector<std::uint8_t> EncodeSine(const std::string& container, const std::st
     MemorySink sink;
     e.codec = avcodec_alloc_context3(codec);
     e.codec->sample_rate = rate;
-    av_channel_layout_default(&e.codec->ch_layout, 1);
+    av_channel_layout_default(&e.codec->ch_layout, channels);
     e.codec->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
     for (const AVSampleFormat* f = codec->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f) {
         if (*f == AV_SAMPLE_FMT_FLTP)
@@ -150,7 +151,7 @@ std::vector<std::uint8_t> EncodeSine(const std::string& container, const std::st
     }
     if (e.codec->sample_fmt != AV_SAMPLE_FMT_FLTP)
         return {};
-    e.codec->bit_rate = rate >= 44100 ? 64000 : 32000;
+    e.codec->bit_rate = (rate >= 44100 ? 64000 : 32000) * channels;
     e.codec->time_base = {1, rate};
     if (avformat_alloc_output_context2(&e.format, nullptr, container.c_str(), nullptr) < 0)
         return {};
@@ -186,13 +187,13 @@ std::vector<std::uint8_t> EncodeSine(const std::string& container, const std::st
         av_channel_layout_copy(&e.frame->ch_layout, &e.codec->ch_layout);
         if (av_frame_get_buffer(e.frame, 0) < 0)
             return {};
-        auto* out = reinterpret_cast<float*>(e.frame->data[0]);
-        for (std::size_t i = 0; i < count; ++i) {
-            const double t = static_cast<double>(done + i) / rate;
-            out[i] =
-                i < filled
-                    ? static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * frequency * t))
-                    : 0.0f;
+        for (int c = 0; c < channels; ++c) {
+            auto* out = reinterpret_cast<float*>(e.frame->data[c]);
+            for (std::size_t i = 0; i < count; ++i) {
+                const double t = static_cast<double>(done + i) / rate;
+                const double value = amplitude * std::sin(2 * std::numbers::pi * frequency * t);
+                out[i] = i < filled ? static_cast<float>(value) : 0.0f;
+            }
         }
         e.frame->pts = static_cast<std::int64_t>(done);
         if (avcodec_send_frame(e.codec, e.frame) < 0 || !e.Drain())

@@ -27,12 +27,12 @@ std::vector<std::uint8_t> Pcm16(std::span<const std::int16_t> samples);
 // `frames` frames of `channels` channels, every sample `value`.
 std::vector<std::uint8_t> ConstantPcm16(std::size_t frames, int channels, std::int16_t value);
 
-// A mono sine (`amplitude` of full scale) encoded at test time with FFmpeg's encoder
-// `encoder` into the container `container` ("mp3", "ogg", "asf"). Empty when that encoder
-// is missing.
+// A sine (`amplitude` of full scale, the same on every channel) encoded at test time with
+// FFmpeg's encoder `encoder` into the container `container` ("mp3", "ogg", "asf"). Empty
+// when that encoder is missing.
 std::vector<std::uint8_t> EncodeSine(const std::string& container, const std::string& encoder,
                                      int rate, std::size_t samples, double frequency,
-                                     double amplitude);
+                                     double amplitude, int channels = 1);
 
 // Renders `frames` frames of the mix.
 std::vector<std::int16_t> Render(Mixer& mixer, std::size_t frames);
