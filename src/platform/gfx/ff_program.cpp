@@ -188,11 +188,39 @@ uniform vec4 vl_mat_specular;
 uniform vec4 vl_mat_emissive;
 uniform float vl_mat_power;
 out vec4 v_diffuse;
-out vec4 v_specular;
-out vec3 v_uv0;
-out vec3 v_uv1;
-void main() {
 )";
+    // Only what the fragment stage reads is passed on: llvmpipe's fastest paths need
+    // a plain texture lookup on unmodified coordinates.
+    std::string varyings;
+    if (specular) {
+        varyings += "vec4 v_specular;\n";
+    }
+    bool samples[kStages] = {};
+    for (int i = 0; i < kStages; ++i) {
+        const uint64_t op = stage(i, kColorOp, 3);
+        if (op == kDisable) {
+            break;
+        }
+        const uint64_t aop = stage(i, kAlphaOp, 3);
+        samples[i] =
+            op == kBump || UsesTexture(op, stage(i, kColorArg1, 2), stage(i, kColorArg2, 2)) ||
+            (aop != kDisable && UsesTexture(aop, stage(i, kAlphaArg1, 2), stage(i, kAlphaArg2, 2)));
+        if (samples[i]) {
+            varyings += std::string(stage(i, kProjected, 1) ? "vec3" : "vec2") + " v_uv" +
+                        std::to_string(i) + ";\n";
+        }
+    }
+    auto declare = [&varyings](const char* qualifier) {
+        std::string out;
+        size_t at = 0;
+        while (at < varyings.size()) {
+            const size_t end = varyings.find('\n', at);
+            out += std::string(qualifier) + " " + varyings.substr(at, end - at + 1);
+            at = end + 1;
+        }
+        return out;
+    };
+    vs += declare("out") + "void main() {\n";
     if (pretransformed) {
         // Target pixels with y down and depth 0..1; 1/rhw restores w so that texture
         // coordinates stay perspective-correct.
@@ -226,12 +254,18 @@ void main() {
     vec3 h = normalize(vl_light_dir - normalize(eye_pos));
     float nh = max(dot(n, h), 0.0);
     float spec = nl > 0.0 && vl_mat_power > 0.0 ? pow(nh, vl_mat_power) : (nl > 0.0 ? 1.0 : 0.0);
-    v_specular = clamp(vec4(vl_mat_specular.rgb * vl_light_specular.rgb * spec, 0.0), 0.0, 1.0);
+    vec4 specular = clamp(vec4(vl_mat_specular.rgb * vl_light_specular.rgb * spec, 0.0), 0.0, 1.0);
 )";
+        if (specular) {
+            vs += "    v_specular = specular;\n";
+        }
     } else {
-        vs += "    v_diffuse = vertex_color;\n    v_specular = vec4(0.0);\n";
+        vs += "    v_diffuse = vertex_color;\n";
     }
     for (int i = 0; i < kStages; ++i) {
+        if (!samples[i]) {
+            continue;
+        }
         const std::string n = std::to_string(i);
         const uint64_t count = stage(i, kTexCount, 3);
         std::string input;
@@ -243,14 +277,14 @@ void main() {
             input = stage(i, kTexSet, 1) ? "vec4(a_tex1, 1.0, 0.0)" : "vec4(a_tex0, 1.0, 0.0)";
         }
         if (count == 0) {
-            vs += "    v_uv" + n + " = vec3(" + input + ".xy, 1.0);\n";
+            vs += "    v_uv" + n + " = " + input + ".xy;\n";
         } else {
             vs += "    {\n        vec4 t = vl_tex_matrix" + n + " * " + input + ";\n";
             if (stage(i, kProjected, 1)) {
                 const char* last = count == 2 ? "t.y" : count == 3 ? "t.z" : "t.w";
                 vs += std::string("        v_uv") + n + " = vec3(t.xy, " + last + ");\n";
             } else {
-                vs += "        v_uv" + n + " = vec3(t.xy, 1.0);\n";
+                vs += "        v_uv" + n + " = t.xy;\n";
             }
             vs += "    }\n";
         }
@@ -264,15 +298,15 @@ uniform vec4 vl_tfactor;
 uniform vec4 vl_bump;  // m00 m01 m10 m11
 uniform float vl_alpha_ref;
 in vec4 v_diffuse;
-in vec4 v_specular;
-in vec3 v_uv0;
-in vec3 v_uv1;
 out vec4 frag_color;
-void main() {
+)";
+    fs += declare("in") + R"(void main() {
     vec4 diffuse = v_diffuse;
     vec4 current = diffuse;
-    vec2 bump = vec2(0.0);
 )";
+    if (stage(0, kColorOp, 3) == kBump) {
+        fs += "    vec2 bump = vec2(0.0);\n";
+    }
     for (int i = 0; i < kStages; ++i) {
         const uint64_t op = stage(i, kColorOp, 3);
         if (op == kDisable) {
@@ -283,10 +317,14 @@ void main() {
         const uint64_t a1 = stage(i, kColorArg1, 2), a2 = stage(i, kColorArg2, 2);
         const uint64_t aop = stage(i, kAlphaOp, 3);
         const uint64_t b1 = stage(i, kAlphaArg1, 2), b2 = stage(i, kAlphaArg2, 2);
-        const bool samples =
-            op == kBump || UsesTexture(op, a1, a2) || (aop != kDisable && UsesTexture(aop, b1, b2));
-        if (samples) {
-            fs += "        vec2 uv = v_uv" + n + ".xy / v_uv" + n + ".z + bump;\n";
+        if (samples[i]) {
+            std::string uv =
+                stage(i, kProjected, 1) ? "v_uv" + n + ".xy / v_uv" + n + ".z" : "v_uv" + n;
+            // A bump map in stage 0 moves the coordinates of stage 1.
+            if (i == 1 && stage(0, kColorOp, 3) == kBump) {
+                uv += " + bump";
+            }
+            fs += "        vec2 uv = " + uv + ";\n";
             // A stage without a texture reads opaque white; a bump map without one, no offset.
             if (stage(i, kHasTexture, 1)) {
                 fs += "        vec4 tex" + n + " = texture(vl_tex" + n + ", uv);\n";
