@@ -99,21 +99,21 @@ struct Encoding {
 
 }  // namespace
 
-std::vector<std::uint8_t> MakeWav(const WavSpec& spec, std::span<const std::uint8_t> data) {
-    const std::uint32_t block = spec.channels * spec.bits / 8;
+std::vector<std::uint8_t> MakeWav(const WavFields& fields, std::span<const std::uint8_t> data) {
+    const std::uint32_t block = fields.channels * fields.bits / 8;
     std::vector<std::uint8_t> out;
     PutTag(out, "RIFF");
-    Put32(out, static_cast<std::uint32_t>(4 + 8 + spec.fmt_size + 8 + data.size()));
+    Put32(out, static_cast<std::uint32_t>(4 + 8 + fields.fmt_size + 8 + data.size()));
     PutTag(out, "WAVE");
     PutTag(out, "fmt ");
-    Put32(out, spec.fmt_size);
-    Put16(out, spec.format_tag);
-    Put16(out, spec.channels);
-    Put32(out, spec.rate);
-    Put32(out, spec.byte_rate != 0 ? spec.byte_rate : spec.rate * block);
+    Put32(out, fields.fmt_size);
+    Put16(out, fields.format_tag);
+    Put16(out, fields.channels);
+    Put32(out, fields.rate);
+    Put32(out, fields.byte_rate != 0 ? fields.byte_rate : fields.rate * block);
     Put16(out, block);
-    Put16(out, spec.bits);
-    for (std::uint32_t i = 16; i < spec.fmt_size; ++i)
+    Put16(out, fields.bits);
+    for (std::uint32_t i = 16; i < fields.fmt_size; ++i)
         out.push_back(0);
     PutTag(out, "data");
     Put32(out, static_cast<std::uint32_t>(data.size()));

@@ -12,7 +12,7 @@ namespace vellumo::testing {
 
 // A WAV file built byte by byte: "RIFF" size "WAVE", a "fmt " chunk of `fmt_size` bytes (16
 // or 18) with the given fields, then a "data" chunk holding `data`.
-struct WavSpec {
+struct WavFields {
     std::uint16_t format_tag = 1;
     std::uint16_t channels = 1;
     std::uint32_t rate = 48000;
@@ -20,7 +20,7 @@ struct WavSpec {
     std::uint32_t byte_rate = 0;  // 0: rate x block align, as a correct file has it
     std::uint32_t fmt_size = 16;
 };
-std::vector<std::uint8_t> MakeWav(const WavSpec& spec, std::span<const std::uint8_t> data);
+std::vector<std::uint8_t> MakeWav(const WavFields& fields, std::span<const std::uint8_t> data);
 
 // Little-endian bytes of 16-bit samples.
 std::vector<std::uint8_t> Pcm16(std::span<const std::int16_t> samples);

@@ -9,7 +9,7 @@ namespace {
 
 using testing::ConstantPcm16;
 using testing::MakeWav;
-using testing::WavSpec;
+using testing::WavFields;
 
 TEST(WavParser, ReadsFormatAndDataOfA16ByteFmtChunk) {
     const auto data = ConstantPcm16(10, 2, 1234);
