@@ -412,9 +412,14 @@ private:
                 if (commands_.empty() && !CanWork()) {
                     ++idle_epoch_;
                     idle_.notify_all();
-                    // The ring drains at the mixer's pace; look again a little later.
-                    wake_.wait_for(lock, std::chrono::milliseconds(10),
-                                   [&] { return quit_ || kick_ || !commands_.empty(); });
+                    const auto woken = [&] { return quit_ || kick_ || !commands_.empty(); };
+                    if (file_ || end_pending_ || pending_offset_ < pending_.size()) {
+                        // Waiting for room: the ring drains at the mixer's pace, so look
+                        // again a little later.
+                        wake_.wait_for(lock, std::chrono::milliseconds(10), woken);
+                    } else {
+                        wake_.wait(lock, woken);  // nothing to decode until asked
+                    }
                     kick_ = false;
                 }
                 if (quit_)
