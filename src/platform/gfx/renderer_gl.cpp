@@ -102,9 +102,9 @@ public:
         }
         const GlFormat f = GlFormatOf(desc_.format);
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle.data());
-        // Compressed texels go up only when the driver samples them; otherwise they are
-        // expanded on upload and the storage is plain RGBA.
-        compressed_ = IsCompressed(desc_.format) && core_->s3tc;
+        // Compressed texels go up as they are when the driver samples them and no chain is
+        // to be built from them; otherwise they are expanded on upload into plain RGBA.
+        compressed_ = IsCompressed(desc_.format) && core_->s3tc && desc_.levels == 1;
         if (!compressed_) {
             const GlFormat plain = IsCompressed(desc_.format) ? GlFormatOf(Format::A8R8G8B8) : f;
             glTexImage2D(GL_TEXTURE_2D, 0, plain.internal, GLsizei(desc_.width),

@@ -513,6 +513,62 @@ TEST_F(RenderTest, DirectionalLightAndMaterial) {
     EXPECT_EQ(PixelAt(Read(), 8, 8), FromArgb(kWhite));
 }
 
+// Specular with a local viewer: for a quad in the z = 0 plane seen from the origin, V is
+// perpendicular to N everywhere, so N.H = 1/sqrt(2) and the highlight is (1/sqrt(2))^power.
+TEST_F(RenderTest, SpecularHighlightFollowsThePower) {
+    device_->SetRenderState(RenderState::Lighting, 1);
+    device_->SetTransform(TransformKind::Projection, OrthoOffCenterLH(0, 16, 16, 0, -5000, 5000));
+    Light light;
+    light.direction = {0, 0, 1};
+    light.specular = {1, 1, 1, 0};
+    device_->SetLight(light);
+    device_->LightEnable(true);
+    std::vector<PosNormalTex> quad;
+    for (const PosTex& p : PictureQuad(16)) {
+        quad.push_back({p.x, p.y, p.z, 0, 0, -1, p.u, p.v});
+    }
+    device_->SetVertexFormat(VertexFormat::PosNormalTex);
+    device_->SetStreamSource(MakeBuffer(*device_, quad));
+    struct Case {
+        bool enabled;
+        float power;
+        int want;
+    };
+    for (const Case& c : {Case{true, 2, 128}, Case{true, 4, 64}, Case{false, 2, 0}}) {
+        SCOPED_TRACE(c.power);
+        Material material;
+        material.diffuse = {0, 0, 0, 1};
+        material.specular = {1, 1, 1, 0};
+        material.power = c.power;
+        device_->SetMaterial(material);
+        device_->SetRenderState(RenderState::SpecularEnable, c.enabled ? 1 : 0);
+        device_->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        EXPECT_TRUE(Near(PixelAt(Read(), 3, 11), {c.want, c.want, c.want, 255}, 2));
+    }
+}
+
+// Minified with point filtering, a texture with a chain shows its averaged level; one
+// without shows single texels.
+TEST_F(RenderTest, MipChainServesMinifiedDraws) {
+    std::vector<uint32_t> checker(64);
+    for (uint32_t i = 0; i < 64; ++i) {
+        checker[i] = ((i % 8 + i / 8) % 2) ? kRed : kBlue;
+    }
+    auto with_chain = device_->CreateTexture(8, 8, 0, Format::A8R8G8B8);
+    std::memcpy(with_chain->Lock().bits, checker.data(), 256);
+    with_chain->Unlock();
+    device_->SetTextureStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    device_->SetSamplerState(0, SamplerState::MipFilter, Filter::Point);
+    const auto quad = RhwQuad(-0.5f, -0.5f, 1.5f, 1.5f, kWhite);
+    device_->SetTexture(0, with_chain);
+    DrawRhwQuad(*device_, quad);
+    EXPECT_TRUE(Near(PixelAt(Read(), 0, 0), {128, 0, 128, 255}, 2));
+    device_->SetTexture(0, MakeTexture(*device_, 8, 8, checker));
+    DrawRhwQuad(*device_, quad);
+    const Rgba single = PixelAt(Read(), 0, 0);
+    EXPECT_TRUE(single == FromArgb(kRed) || single == FromArgb(kBlue)) << single;
+}
+
 TEST_F(RenderTest, IndexedDrawWithSixteenBitIndices) {
     device_->SetVertexFormat(VertexFormat::RhwColorTex);
     device_->SetStreamSource(MakeBuffer(*device_, RhwQuad(4, 4, 12, 12, kGreen)));
