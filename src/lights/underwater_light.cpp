@@ -1,0 +1,27 @@
+#include "lights/underwater_light.h"
+
+namespace vellumo {
+
+FakeUndervater::FakeUndervater() : brush(std::make_unique<VL_UnderwaterFX>()) {}
+
+void FakeUndervater::ReadFields(VL_IOF_Virtual& ar, std::uint32_t version) {
+    if (version < 2) {
+        std::uint32_t speed = 0;
+        ar.Read(speed, "speed");
+        brush->speed.Set(speed);
+        brush->speed.Set(speed >> 1);
+    } else {
+        auto stored = std::make_unique<VL_UnderwaterFX>();
+        ReadKnownRecord(ar, *stored);
+        brush = std::move(stored);
+    }
+    ReadKnownRecord(ar, static_cast<VL_2D_Light&>(*this));
+}
+
+void FakeUndervater::WriteRecord(VL_IOF_Virtual& ar) const {
+    WriteRecordHeader(ar, kClassName, kVersion);
+    brush->WriteRecord(ar);
+    VL_2D_Light::WriteRecord(ar);
+}
+
+}  // namespace vellumo
