@@ -38,9 +38,9 @@ SceneDocument ReadDocument(std::span<const std::uint8_t> bytes) {
     VL_IOF_R<ResourceBuffer> ar(buffer);
     SceneDocument document = ReadDocument(ar);
     if (!buffer.AtEnd()) {
-        throw DamagedDocument("end of document", buffer.Offset(),
-                              std::to_string(buffer.Remaining()) +
-                                  " bytes follow the resource manager's record");
+        throw DamagedDocument(
+            "end of document", buffer.Offset(),
+            std::to_string(buffer.Remaining()) + " bytes follow the resource manager's record");
     }
     return document;
 }

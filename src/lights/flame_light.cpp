@@ -11,7 +11,8 @@ void VL_FlameLight::ReadFields(VL_IOF_Virtual& ar, std::uint32_t version) {
     flames_on.ReadValue(ar, "flames on");
     heat_on.ReadValue(ar, "heat on");
     flame_offset.ReadValue(ar, "flame offset");
-    if (version < 2) fire->speed.ReadValue(ar, "fire speed");
+    if (version < 2)
+        fire->speed.ReadValue(ar, "fire speed");
     heat.bump_map.ReadValue(ar, "heat bump map");
     heat.effect.ReadValue(ar, "heat effect");
     heat.speed.ReadValue(ar, "heat speed");

@@ -11,7 +11,8 @@ Guid NewRandomGuid() {
     static std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<int> byte(0, 255);
     Guid guid;
-    for (auto& b : guid.bytes) b = static_cast<std::uint8_t>(byte(generator));
+    for (auto& b : guid.bytes)
+        b = static_cast<std::uint8_t>(byte(generator));
     guid.bytes[7] = static_cast<std::uint8_t>((guid.bytes[7] & 0x0F) | 0x40);  // Data3: version 4
     guid.bytes[8] = static_cast<std::uint8_t>((guid.bytes[8] & 0x3F) | 0x80);  // variant 1
     return guid;

@@ -27,7 +27,7 @@ public:
 
     MediaSpeedParam speed{0.02f, 0.0f, 50};
     UINTSclaleTo<float> bump_tiling{0.01f, 0.0f, 100};
-    UINTSclaleTo<float> lake_size{-0.005f, 0.5f, 25};  // fraction of the picture height
+    UINTSclaleTo<float> lake_size{-0.005f, 0.5f, 25};   // fraction of the picture height
     UINTSclaleTo<float> spare_scale{0.01f, 0.0f, 100};  // stored, no behaviour
     UINTSclaleTo<float> tint_strength{0.008f, 0.0f, 31};
     UINTSclaleTo<float> tint_fade{0.01f, 0.0f, 58};

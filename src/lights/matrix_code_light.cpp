@@ -12,7 +12,8 @@ void VL_MatrixCodeLight::ReadFields(VL_IOF_Virtual& ar, std::uint32_t version) {
     colour1.ReadValue(ar, "colour 1");
     colour2.ReadValue(ar, "colour 2");
     brightness.ReadValue(ar, "brightness");
-    if (version >= 2) glyphs.ReadValue(ar, "glyphs");
+    if (version >= 2)
+        glyphs.ReadValue(ar, "glyphs");
     ReadKnownRecord(ar, static_cast<VL_2D_Light&>(*this));
 }
 

@@ -17,7 +17,11 @@ public:
     static constexpr std::u16string_view kClassName = u"VL_MatrixCodeLight";
     static constexpr std::uint32_t kVersion = 2;
 
-    enum BackgroundMode : std::int32_t { kPicture = 0, kPictureAsBrightness = 1, kNoBackground = 2 };
+    enum BackgroundMode : std::int32_t {
+        kPicture = 0,
+        kPictureAsBrightness = 1,
+        kNoBackground = 2
+    };
     enum ColumnStartMode : std::int32_t { kScrollFromTop = 0, kRandomRow = 1, kEither = 2 };
 
     VL_MatrixCodeLight() = default;

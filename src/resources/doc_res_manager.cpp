@@ -20,8 +20,7 @@ void WriteKey(VL_IOF_Virtual& ar, const VL_LinkKey& key) {
     ar.Write(key.value, "key value");
 }
 
-void ReadFileTable(VL_IOF_Virtual& ar, VL_DocResManager::FileTable& table,
-                   std::string_view field) {
+void ReadFileTable(VL_IOF_Virtual& ar, VL_DocResManager::FileTable& table, std::string_view field) {
     ScopedGroup group(ar, field);
     std::uint32_t count = 0;
     ar.Read(count, "count");
@@ -49,7 +48,8 @@ void WriteFileTable(VL_IOF_Virtual& ar, const VL_DocResManager::FileTable& table
         ScopedGroup entry(ar, "entry");
         WriteKey(ar, key);
         ar.Write(static_cast<std::uint32_t>(files.size()), "file count");
-        for (const auto& file : files) ar.Write(file, "file");
+        for (const auto& file : files)
+            ar.Write(file, "file");
     }
 }
 
@@ -80,7 +80,8 @@ void WriteFrameTimeTable(VL_IOF_Virtual& ar, const VL_DocResManager::FrameTimeTa
         ScopedGroup entry(ar, "entry");
         WriteKey(ar, key);
         ar.Write(static_cast<std::uint32_t>(times.size()), "time count");
-        for (const float time : times) ar.Write(time, "time");
+        for (const float time : times)
+            ar.Write(time, "time");
     }
 }
 
@@ -117,9 +118,11 @@ void WriteGuidImageTable(VL_IOF_Virtual& ar, const VL_DocResManager::GuidImageTa
 void VL_DocResManager::ReadFields(VL_IOF_Virtual& ar, std::uint32_t version) {
     ReadFileTable(ar, image_files_, "image files");
     ReadFrameTimeTable(ar, frame_times_);
-    if (version == 1) return;
+    if (version == 1)
+        return;
     ReadFileTable(ar, stored_files_, "stored files");
-    if (version == 2) return;
+    if (version == 2)
+        return;
     ReadGuidImageTable(ar, guid_images_);
 }
 

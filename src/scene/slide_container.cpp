@@ -14,14 +14,16 @@ void ReadItems(VL_IOF_Virtual& ar, VL_SlideContainer::ItemList& items, std::stri
     std::uint32_t count = 0;
     ar.Read(count, "count");
     items.clear();
-    for (std::uint32_t i = 0; i < count; ++i) items.push_back(ReadObject<VL_ABObj_Constructor>(ar));
+    for (std::uint32_t i = 0; i < count; ++i)
+        items.push_back(ReadObject<VL_ABObj_Constructor>(ar));
 }
 
 void WriteItems(VL_IOF_Virtual& ar, const VL_SlideContainer::ItemList& items,
                 std::string_view field) {
     ScopedGroup group(ar, field);
     ar.Write(static_cast<std::uint32_t>(items.size()), "count");
-    for (const auto& item : items) item->WriteRecord(ar);
+    for (const auto& item : items)
+        item->WriteRecord(ar);
 }
 
 }  // namespace
@@ -34,10 +36,12 @@ void VL_SlideContainer::ReadFields(VL_IOF_Virtual& ar, std::uint32_t version) {
     display_time.ReadValue(ar, "display time");
     fourth_value.ReadValue(ar, "fourth value");
     name.ReadValue(ar, "name");
-    if (version > 2) sixth_value.ReadValue(ar, "sixth value");
+    if (version > 2)
+        sixth_value.ReadValue(ar, "sixth value");
     image_layer = ReadObject<VL_2D_Light>(ar);
     ReadItems(ar, visual_items, "visual items");
-    if (version > 1) ReadItems(ar, sound_items, "sound items");
+    if (version > 1)
+        ReadItems(ar, sound_items, "sound items");
 }
 
 void VL_SlideContainer::WriteRecord(VL_IOF_Virtual& ar) const {

@@ -29,10 +29,10 @@ public:
     void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version);
     void WriteRecord(VL_IOF_Virtual& ar) const override;
 
-    MediaParamT<std::uint32_t> fade_in{1};       // seconds
-    MediaParamT<std::uint32_t> fade_out{1};      // seconds
-    MediaParamT<std::uint32_t> display_time{10}; // seconds between the fades
-    MediaParamT<std::int32_t> fourth_value{0};   // stored, no effect on playback
+    MediaParamT<std::uint32_t> fade_in{1};        // seconds
+    MediaParamT<std::uint32_t> fade_out{1};       // seconds
+    MediaParamT<std::uint32_t> display_time{10};  // seconds between the fades
+    MediaParamT<std::int32_t> fourth_value{0};    // stored, no effect on playback
     MediaParamT<vl_string> name;
     MediaParamT<std::uint32_t> sixth_value{10};  // stored, no effect on playback
     std::shared_ptr<VL_2D_Light> image_layer;    // never null

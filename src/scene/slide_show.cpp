@@ -32,12 +32,14 @@ void VL_SlideShow_Light::WriteRecord(VL_IOF_Virtual& ar) const {
     {
         ScopedGroup group(ar, "slides");
         ar.Write(static_cast<std::uint32_t>(slides.size()), "count");
-        for (const auto& slide : slides) slide->WriteRecord(ar);
+        for (const auto& slide : slides)
+            slide->WriteRecord(ar);
     }
     {
         ScopedGroup group(ar, "audio files");
         ar.Write(static_cast<std::uint32_t>(audio_files.size()), "count");
-        for (const auto& audio_file : audio_files) audio_file->WriteRecord(ar);
+        for (const auto& audio_file : audio_files)
+            audio_file->WriteRecord(ar);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/damaged_document.h"
+#include "brushes/brush_fixtures.h"
 #include "document/document.h"
 #include "resources/doc_res_manager.h"
 #include "scene/slide_show.h"
@@ -50,8 +51,8 @@ TEST(DocumentTest, HeaderIsTheWorkedExampleAndTheRootFollowsAtByte26) {
     const auto bytes = WriteDocument(SceneDocument());
     ASSERT_GT(bytes.size(), 40u);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 26), kHeaderBytes);
-    const std::vector<std::uint8_t> root_start = {0xFF, 0xFE, 0xFF, 0x12, 0x56, 0x00,
-                                                  0x4C, 0x00, 0x5F, 0x00};
+    const std::vector<std::uint8_t> root_start = {0xFF, 0xFE, 0xFF, 0x12, 0x56,
+                                                  0x00, 0x4C, 0x00, 0x5F, 0x00};
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 26, bytes.begin() + 36), root_start);
     // "VL_SlideShow_Light" is 18 code units: its version follows at 26 + 4 + 36.
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 66, bytes.begin() + 70),
@@ -144,10 +145,48 @@ TEST(DocumentTest, HugeSlideAndAudioCountsFailAtTheEndOfTheBytes) {
     for (bool audio : {false, true}) {
         FixtureBytes bytes;
         bytes.Str(u"VMK v 4.0.0").Record(u"VL_SlideShow_Light", 1);
-        if (audio) bytes.U32(0);
+        if (audio)
+            bytes.U32(0);
         bytes.U32(0xFFFFFFFF);
         EXPECT_THROW(ReadDocument(bytes.Data()), DamagedDocument);
     }
+}
+
+// Worked example: the first item of the embedded document's only slide is a stream brush whose
+// record runs through every base record; the next item's class name follows at once.
+FixtureBytes& StreamBrushChain(FixtureBytes& b) {
+    b.Record(u"VL_WaterfallFX", 1)
+        .U32(30)
+        .U32(3)
+        .U32(4)
+        .U32(0)
+        .U32(200)
+        .Link(kCommonRes, 62)
+        .U32(0x00FFFFFF)
+        .I32(0)
+        .Record(u"VL_DirectionBased", 1)
+        .U32(50)
+        .U32(98);
+    return AppendFxBase(b);
+}
+
+TEST(DocumentTest, SlideWithTheFirstBrushChainOfTheEmbeddedDocumentRoundTrips) {
+    FixtureBytes bytes;
+    bytes.Str(u"VMK v 4.0.0").Record(u"VL_SlideShow_Light", 1).U32(1);
+    SlideHead(bytes);
+    LayerRecord(bytes);
+    bytes.U32(2);
+    StreamBrushChain(bytes);
+    StreamBrushChain(bytes);
+    bytes.U32(0).U32(0);
+    bytes.Record(u"VL_DocResManager", 3).U32(0).U32(0).U32(0).U32(0);
+
+    const auto document = ReadDocument(bytes.Data());
+    const auto& items = document.slide_show->slides.at(0)->visual_items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->name, u"Stream brush");
+    EXPECT_EQ(items[0]->timeline.fade_in.Value(), 50u);
+    EXPECT_EQ(WriteDocument(document), bytes.Data());
 }
 
 TEST(DocumentTest, EmptyDocumentRoundTrips) {

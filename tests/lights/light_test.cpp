@@ -85,15 +85,22 @@ TEST_F(LightTest, MisspelledCameraNameIsStillReadAsTheCamera) {
 
 FixtureBytes& GlassBallBody(FixtureBytes& b) {
     return b.Record(u"VL_GlassBallLight", 1)
-        .Link(kCommonRes, 58)
-        .Link(kCommonRes, 59)
-        .Link(u"stand.png", 3)
-        .Link(kCommonRes, 5)
-        .U32(25)            // speed
-        .I32(-12).I32(30)   // position
-        .U32(80).U32(40)    // size, zoom
-        .I32(1).I32(0).I32(1).I32(1).I32(2)  // highlights, stand, picture background, motion
-        .U32(0x00FF8040).U32(0x00102030);    // colours
+        .Link(kCommonRes, 58)   // highlight 1
+        .Link(kCommonRes, 59)   // highlight 2
+        .Link(u"stand.png", 3)  // stand
+        .Link(kCommonRes, 5)    // background
+        .U32(25)                // speed
+        .I32(-12)               // position x
+        .I32(30)                // position y
+        .U32(80)                // size
+        .U32(40)                // zoom
+        .I32(1)                 // highlight 1 on
+        .I32(0)                 // highlight 2 on
+        .I32(1)                 // stand on
+        .I32(1)                 // picture background
+        .I32(2)                 // motion
+        .U32(0x00FF8040)        // colour 1
+        .U32(0x00102030);       // colour 2
 }
 
 TEST_F(LightTest, GlassBallDefaults) {
@@ -128,10 +135,15 @@ TEST_F(LightTest, GlassBallRecordRoundTrips) {
 
 FixtureBytes& MatrixHead(FixtureBytes& b, std::uint32_t version) {
     return b.Record(u"VL_MatrixCodeLight", version)
-        .U32(12).U32(35).U32(8)              // cell size, density, spinner count
-        .I32(1).I32(1).I32(0)                // sparkle, background mode, column start mode
-        .U32(0x0000FF00).U32(0x00FFFFFF)     // colours
-        .U32(20);                            // brightness
+        .U32(12)          // cell size
+        .U32(35)          // density
+        .U32(8)           // spinner count
+        .I32(1)           // sparkle
+        .I32(1)           // background mode
+        .I32(0)           // column start mode
+        .U32(0x0000FF00)  // colour 1
+        .U32(0x00FFFFFF)  // colour 2
+        .U32(20);         // brightness
 }
 
 TEST_F(LightTest, MatrixCodeRoundTripsAndVersionOneKeepsTheGlyphSheet) {
@@ -172,10 +184,16 @@ TEST_F(LightTest, LakeRoundTripsInItsStoredOrder) {
         .U32(200)  // bump tiling comes first in the record
         .U32(60)   // speed
         .U32(0)    // lake size
-        .U32(100).U32(31).U32(58).U32(25).U32(7)
+        .U32(100)
+        .U32(31)
+        .U32(58)
+        .U32(25)
+        .U32(7)
         .I32(2)
         .U32(0x00112233)
-        .Str(kBumpKey).Str(u"").Bool(true);
+        .Str(kBumpKey)
+        .Str(u"")
+        .Bool(true);
     LayerRecord(bytes);
     const auto object = ReadWholeObject<VL_2D_Light>(bytes.Data());
     const auto& lake = dynamic_cast<const FakeLake2D&>(*object);
@@ -192,10 +210,19 @@ TEST_F(LightTest, LakeVersionOneHoldsOnlyTheBumpEntry) {
     v1.Record(u"FakeLake2D", 1).Str(kBumpKey).Str(u"bump").Bool(false);
     LayerRecord(v1, {}, 1);
     expected.Record(u"FakeLake2D", 2)
-        .U32(100).U32(50).U32(25).U32(100).U32(31).U32(58).U32(25).U32(7)
+        .U32(100)
+        .U32(50)
+        .U32(25)
+        .U32(100)
+        .U32(31)
+        .U32(58)
+        .U32(25)
+        .U32(7)
         .I32(1)
         .U32(0x00408000)
-        .Str(kBumpKey).Str(u"bump").Bool(false);
+        .Str(kBumpKey)
+        .Str(u"bump")
+        .Bool(false);
     LayerRecord(expected);
     EXPECT_EQ(UpgradedObject<VL_2D_Light>(v1.Data()), expected.Data());
 }
@@ -229,15 +256,29 @@ TEST_F(LightTest, LakeWithABadBumpKeyIsDamage) {
 TEST_F(LightTest, WaterRingRoundTripsAndVersionOneHoldsOnlyTheSlideMode) {
     FixtureBytes v2, v1, expected_v1;
     v2.Record(u"VL_WaterRingLight", 2)
-        .U32(10).U32(20).U32(30).U32(40).U32(100).U32(5)
-        .U32(60).U32(50).U32(25)
+        .U32(10)
+        .U32(20)
+        .U32(30)
+        .U32(40)
+        .U32(100)
+        .U32(5)
+        .U32(60)
+        .U32(50)
+        .U32(25)
         .I32(1);
     LayerRecord(v2);
     v1.Record(u"VL_WaterRingLight", 1).I32(1);
     LayerRecord(v1);
     expected_v1.Record(u"VL_WaterRingLight", 2)
-        .U32(0).U32(0).U32(0).U32(50).U32(50).U32(20)
-        .U32(30).U32(90).U32(50)
+        .U32(0)
+        .U32(0)
+        .U32(0)
+        .U32(50)
+        .U32(50)
+        .U32(20)
+        .U32(30)
+        .U32(90)
+        .U32(50)
         .I32(1);
     LayerRecord(expected_v1);
 

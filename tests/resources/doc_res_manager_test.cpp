@@ -46,8 +46,10 @@ FixtureBytes ManagerRecord(std::uint32_t version, bool stored, bool guids) {
     b.Record(u"VL_DocResManager", version);
     ImageFileTable(b);
     FrameTimeTable(b);
-    if (stored) StoredFileTable(b);
-    if (guids) GuidImageTable(b);
+    if (stored)
+        StoredFileTable(b);
+    if (guids)
+        GuidImageTable(b);
     return b;
 }
 
@@ -73,8 +75,7 @@ TEST(DocResManagerTest, OlderVersionsUpgradeWithEmptyLaterTables) {
     expected_v2.U32(0);
     EXPECT_EQ(Upgraded<VL_DocResManager>(ManagerRecord(1, false, false).Data()),
               expected_v1.Data());
-    EXPECT_EQ(Upgraded<VL_DocResManager>(ManagerRecord(2, true, false).Data()),
-              expected_v2.Data());
+    EXPECT_EQ(Upgraded<VL_DocResManager>(ManagerRecord(2, true, false).Data()), expected_v2.Data());
 }
 
 // The version tests are for equality with 1 and 2: 0 and anything above 3 read all four.
@@ -96,25 +97,26 @@ TEST(DocResManagerTest, EmptyManagerIsFourZeroCounts) {
 // Link keys order by name in UTF-16 code units, then by value: "Z" (0x5A) before "a"
 // (0x61), and U+10000 (D800 DC00) before U+E000, though its code point is larger.
 TEST(DocResManagerTest, TablesAreWrittenInKeyOrderAndARepeatedKeyKeepsItsFirstEntry) {
+    // One frame time entry: key, a count of one, the time.
+    const auto entry = [](FixtureBytes& b, std::u16string_view name, std::int64_t value,
+                          float time) { b.Link(name, value).U32(1).F32(time); };
     FixtureBytes bytes;
-    bytes.Record(u"VL_DocResManager", 3).U32(0);
-    bytes.U32(6)
-        .Link(u"\uE000", 1).U32(1).F32(1)
-        .Link(u"a", 2).U32(1).F32(2)
-        .Link(u"a", -5).U32(1).F32(3)
-        .Link(u"Z", 9).U32(1).F32(4)
-        .Link(u"\U00010000", 0).U32(1).F32(5)
-        .Link(u"a", 2).U32(2).F32(6).F32(7);  // repeated: dropped
+    bytes.Record(u"VL_DocResManager", 3).U32(0).U32(6);
+    entry(bytes, u"\uE000", 1, 1);
+    entry(bytes, u"a", 2, 2);
+    entry(bytes, u"a", -5, 3);
+    entry(bytes, u"Z", 9, 4);
+    entry(bytes, u"\U00010000", 0, 5);
+    entry(bytes, u"a", 2, 6);  // repeated key: dropped
     bytes.U32(0).U32(0);
 
     FixtureBytes expected;
-    expected.Record(u"VL_DocResManager", 3).U32(0);
-    expected.U32(5)
-        .Link(u"Z", 9).U32(1).F32(4)
-        .Link(u"a", -5).U32(1).F32(3)
-        .Link(u"a", 2).U32(1).F32(2)
-        .Link(u"\U00010000", 0).U32(1).F32(5)
-        .Link(u"\uE000", 1).U32(1).F32(1);
+    expected.Record(u"VL_DocResManager", 3).U32(0).U32(5);
+    entry(expected, u"Z", 9, 4);
+    entry(expected, u"a", -5, 3);
+    entry(expected, u"a", 2, 2);
+    entry(expected, u"\U00010000", 0, 5);
+    entry(expected, u"\uE000", 1, 1);
     expected.U32(0).U32(0);
     EXPECT_EQ(Upgraded<VL_DocResManager>(bytes.Data()), expected.Data());
 }
@@ -160,7 +162,8 @@ TEST(DocResManagerTest, HugeCountsFailFastAtTheEndOfTheBytes) {
         SCOPED_TRACE(table);
         FixtureBytes bytes;
         bytes.Record(u"VL_DocResManager", 3);
-        for (int t = 0; t < table; ++t) bytes.U32(0);
+        for (int t = 0; t < table; ++t)
+            bytes.U32(0);
         bytes.U32(0xFFFFFFFF);
         try {
             ReadWhole<VL_DocResManager>(bytes.Data());

@@ -105,7 +105,8 @@ TEST_F(SlideTest, DefaultsAreTheDocumentedOnes) {
 TEST_F(SlideTest, NewestRecordRoundTripsWithItemsInBothLists) {
     FixtureBytes bytes;
     SlideHead(bytes, {2, 3, 20, -7, u"Harbour", 12});
-    LayerRecord(bytes, {u"C:\\pictures\\harbour.jpg", 1262304000, {.mode = 1, .zoom = 130, .speed = 40}});
+    LayerRecord(bytes,
+                {u"C:\\pictures\\harbour.jpg", 1262304000, {.mode = 1, .zoom = 130, .speed = 40}});
     bytes.U32(2);
     TestItemRecord(bytes, u"first");
     TestItemRecord(bytes, u"second");
@@ -141,7 +142,8 @@ TEST_F(SlideTest, OlderVersionsUpgradeWithTheirDefaults) {
         LayerRecord(old);
         old.U32(1);
         TestItemRecord(old, u"item");
-        if (c.has_sound_list) old.U32(0);
+        if (c.has_sound_list)
+            old.U32(0);
 
         FixtureBytes expected;
         SlideHead(expected, {1, 2, 30, 4, u"Old", 10}, 3);
