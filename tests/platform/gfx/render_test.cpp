@@ -569,6 +569,93 @@ TEST_F(RenderTest, MipChainServesMinifiedDraws) {
     EXPECT_TRUE(single == FromArgb(kRed) || single == FromArgb(kBlue)) << single;
 }
 
+// A full-target quad in any vertex format, written through the format's layout: normal
+// (0, 0, -1), the given colour, and coordinates (u, 0.5) in every set it has.
+std::vector<uint8_t> FormatQuad(VertexFormat format, uint32_t color, float u0, float u1) {
+    const VertexLayout& layout = LayoutOf(format);
+    std::vector<uint8_t> bytes(size_t(layout.stride) * 4);
+    const float corners[4][2] = {{-0.5f, -0.5f}, {15.5f, -0.5f}, {-0.5f, 15.5f}, {15.5f, 15.5f}};
+    for (int i = 0; i < 4; ++i) {
+        uint8_t* v = &bytes[size_t(i) * layout.stride];
+        const float position[4] = {corners[i][0], corners[i][1], 0, 1};
+        std::memcpy(v, position, size_t(layout.position_size) * 4);
+        const float normal[3] = {0, 0, -1};
+        const float uv0[2] = {u0, 0.5f}, uv1[2] = {u1, 0.5f};
+        if (layout.normal >= 0)
+            std::memcpy(v + layout.normal, normal, sizeof normal);
+        if (layout.color >= 0)
+            std::memcpy(v + layout.color, &color, 4);
+        if (layout.tex0 >= 0)
+            std::memcpy(v + layout.tex0, uv0, sizeof uv0);
+        if (layout.tex1 >= 0)
+            std::memcpy(v + layout.tex1, uv1, sizeof uv1);
+    }
+    return bytes;
+}
+
+struct FormatCase {
+    VertexFormat format;
+    uint32_t stride;
+    bool has_color;
+    bool has_tex;
+};
+
+// Colour = texture x diffuse with texture (grey, white): the white texel shows only when the
+// format carries coordinates (u = 0.75), the green only when it carries a colour.
+TEST_F(RenderTest, EveryVertexFormatFeedsItsAttributes) {
+    const FormatCase cases[] = {
+        {VertexFormat::PosTex, 20, false, true},
+        {VertexFormat::PosColorTex, 24, true, true},
+        {VertexFormat::PosNormalTex, 32, false, true},
+        {VertexFormat::PosTex2, 28, false, true},
+        {VertexFormat::PosNormalColorTex, 36, true, true},
+        {VertexFormat::PosNormal, 24, false, false},
+        {VertexFormat::PosColor, 16, true, false},
+        {VertexFormat::RhwColor, 20, true, false},
+        {VertexFormat::RhwColorTex, 28, true, true},
+    };
+    device_->SetTransform(TransformKind::Projection, OrthoOffCenterLH(0, 16, 16, 0, -5000, 5000));
+    device_->SetTexture(0, MakeTexture(*device_, 2, 1, {0xFF808080, kWhite}));
+    device_->SetTextureStageState(0, StageState::ColorOp, TextureOp::Modulate);
+    device_->SetTextureStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    device_->SetTextureStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(std::string(NameOf(c.format)));
+        EXPECT_EQ(LayoutOf(c.format).stride, c.stride);
+        device_->Clear(ClearFlags::Target, 0xFF0000FF, 1, 0);
+        device_->SetVertexFormat(c.format);
+        device_->SetStreamSource(MakeBuffer(*device_, FormatQuad(c.format, kGreen, 0.75f, 0)));
+        device_->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        const int t = c.has_tex ? 255 : 128;
+        EXPECT_TRUE(
+            Near(PixelAt(Read(), 8, 8), {c.has_color ? 0 : t, t, c.has_color ? 0 : t, 255}, 1));
+    }
+}
+
+// Two coordinate sets: stage 1 reads set 1 through its coordinate index.
+TEST_F(RenderTest, SecondCoordinateSetFeedsStageOne) {
+    device_->SetTransform(TransformKind::Projection, OrthoOffCenterLH(0, 16, 16, 0, -5000, 5000));
+    device_->SetTexture(0, MakeTexture(*device_, 2, 1, {kRed, kGreen}));
+    device_->SetTexture(1, MakeTexture(*device_, 2, 1, {kWhite, 0xFF404040}));
+    device_->SetTextureStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    device_->SetTextureStageState(1, StageState::ColorOp, TextureOp::Modulate);
+    device_->SetTextureStageState(1, StageState::ColorArg1, TextureArg::Texture);
+    device_->SetTextureStageState(1, StageState::ColorArg2, TextureArg::Current);
+    device_->SetTextureStageState(1, StageState::TexCoordIndex, 1u);
+    device_->SetVertexFormat(VertexFormat::PosTex2);
+    struct Case {
+        float u0, u1;
+        Rgba want;
+    };
+    for (const Case& c : {Case{0.25f, 0.25f, {255, 0, 0, 255}}, Case{0.25f, 0.75f, {64, 0, 0, 255}},
+                          Case{0.75f, 0.75f, {0, 64, 0, 255}}}) {
+        device_->SetStreamSource(
+            MakeBuffer(*device_, FormatQuad(VertexFormat::PosTex2, 0, c.u0, c.u1)));
+        device_->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        EXPECT_TRUE(Near(PixelAt(Read(), 8, 8), c.want, 1)) << c.u0 << " " << c.u1;
+    }
+}
+
 TEST_F(RenderTest, IndexedDrawWithSixteenBitIndices) {
     device_->SetVertexFormat(VertexFormat::RhwColorTex);
     device_->SetStreamSource(MakeBuffer(*device_, RhwQuad(4, 4, 12, 12, kGreen)));
