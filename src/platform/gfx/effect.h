@@ -27,6 +27,7 @@ struct ParamValue {
     std::shared_ptr<Texture> texture;
 };
 
+// An effect belongs to the device that made it and must not outlive it, as on the original.
 class Effect {
 public:
     // The effect whose names the compiled bytes carry; null when none of ours matches.

@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -404,9 +405,17 @@ public:
         // Refuse draws that would read past the buffers: the original would have drawn
         // garbage or faulted, a GL driver may crash.
         if (call.indexed) {
-            if (uint64_t(call.first) + call.count > s.indices->count() || call.base_vertex < 0 ||
-                uint64_t(call.base_vertex) + s.indices->max_index() >= vertices) {
+            if (uint64_t(call.first) + call.count > s.indices->count() || call.base_vertex < 0) {
                 return;
+            }
+            // The buffer's largest index settles most draws; only when it is out of reach
+            // are the indices this draw uses looked at.
+            if (uint64_t(call.base_vertex) + s.indices->max_index() >= vertices) {
+                const auto used = s.indices->data().subspan(call.first, call.count);
+                if (uint64_t(call.base_vertex) + *std::max_element(used.begin(), used.end()) >=
+                    vertices) {
+                    return;
+                }
             }
         } else if (uint64_t(call.first) + call.count > vertices) {
             return;

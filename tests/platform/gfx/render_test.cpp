@@ -675,6 +675,14 @@ TEST_F(RenderTest, IndexedDrawWithSixteenBitIndices) {
     indices->Unlock();
     device_->DrawIndexedPrimitive(Primitive::TriangleList, 0, 0, 4, 0, 2);
     EXPECT_EQ(PixelAt(Read(), 4, 4), FromArgb(kBlack));
+    // The out-of-reach index lies outside the first triangle: drawing that one is fine.
+    device_->DrawIndexedPrimitive(Primitive::TriangleList, 0, 0, 4, 0, 1);
+    EXPECT_EQ(PixelAt(Read(), 4, 4), FromArgb(kGreen));
+    EXPECT_EQ(PixelAt(Read(), 11, 11), FromArgb(kBlack));
+    // A base vertex that moves the indices past the vertices is refused too.
+    device_->Clear(ClearFlags::Target, kBlack, 1, 0);
+    device_->DrawIndexedPrimitive(Primitive::TriangleList, 2, 0, 4, 0, 1);
+    EXPECT_EQ(PixelAt(Read(), 4, 4), FromArgb(kBlack));
 }
 
 TEST_F(RenderTest, AlphaAndSignedFormatsSample) {
