@@ -1,0 +1,43 @@
+#pragma once
+
+// Plays a scene without a window, on a headless device, at a fixed time step, and writes
+// frames as PNG files: the same command gives the same pixels on every machine.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellumo {
+
+struct HeadlessOptions {
+    std::filesystem::path scene;  // empty: the built-in demo
+    std::vector<std::filesystem::path> module_dirs;
+    std::uint32_t width = 1280;
+    std::uint32_t height = 720;
+    std::uint32_t fps = 30;  // the step is 1/fps seconds
+
+    // --render OUT.png --at T: the frame drawn at T.
+    std::filesystem::path render_out;
+    float at = 0;
+    // --frames DIR --from A --to B: every frame with A <= t <= B, numbered from 0.
+    std::filesystem::path frames_dir;
+    float from = 0;
+    float to = 0;
+};
+
+// Exit codes: 0 written, 1 bad options, 2 a document or file that cannot be read or
+// written (one line on stderr says what and where).
+int RunHeadlessRender(const HeadlessOptions& options);
+
+// Parses the headless options from a command line (program name excluded): nullopt when
+// none of --render and --frames is present; sets *usage_error (and gives options) when they
+// are present but wrong.
+struct HeadlessParse {
+    HeadlessOptions options;
+    std::string usage_error;  // empty when the options are usable
+};
+std::optional<HeadlessParse> ParseHeadlessOptions(const std::vector<std::string>& args);
+
+}  // namespace vellumo

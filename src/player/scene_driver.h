@@ -1,0 +1,113 @@
+#pragma once
+
+// The player's side of the screensaver: what each render unit shows, frame by frame. The
+// host (a window per monitor) and headless rendering drive it through the same hooks: select
+// a render unit, then render its frame. A unit's first frame is the loading splash, its
+// second loads the document, and every later frame advances and draws the slide show.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "player/player_settings.h"
+
+namespace vellumo {
+
+namespace gfx {
+class Device;
+class Texture;
+class VertexBuffer;
+}  // namespace gfx
+
+class VL_SlideShow_Light;
+class VL_DocResManager;
+
+// The error value of a document that cannot be loaded; the host shows "Could not load
+// required media." for it.
+inline constexpr std::uint32_t kErrorLoadingMedia = 0x8200000b;
+
+// Where the document comes from: a file (a .vlx document, or a Windows screensaver or module
+// that carries one as resource VLX 107 and may carry the splash, VLX 5), or, with no path,
+// the built-in demo scene.
+struct DocumentSource {
+    std::filesystem::path path;  // empty: the built-in demo
+    // Where to look for the resource modules the document names (--modules DIR).
+    std::vector<std::filesystem::path> module_dirs;
+
+    static DocumentSource BuiltInDemo() { return {}; }
+    static DocumentSource File(std::filesystem::path file) { return {std::move(file), {}}; }
+    bool IsBuiltInDemo() const { return path.empty(); }
+};
+
+// Four pre-transformed vertices with their own vertex buffer and texture, drawn as a
+// triangle strip of two triangles: the loading splash.
+struct ScreenQuad {
+    std::shared_ptr<gfx::VertexBuffer> vertices;
+    std::shared_ptr<gfx::Texture> texture;
+    std::uint32_t primitive_count = 0;
+};
+
+// What the player keeps per render unit.
+struct SceneSlot {
+    ScreenQuad splash;
+    std::unique_ptr<VL_SlideShow_Light> slide_show;      // null until loaded
+    std::unique_ptr<VL_DocResManager> resource_manager;  // read with this unit's document
+    std::size_t playlist_cursor = 0;                     // the next background audio file
+    bool loaded = false;
+    bool splash_drawn = false;
+};
+
+class SceneDriver {
+public:
+    // One more than the host drives, as in the Windows player.
+    static constexpr int kSlotCount = 10;
+
+    SceneDriver(DocumentSource source, PlayerSettings settings);
+    ~SceneDriver();
+    SceneDriver(const SceneDriver&) = delete;
+    SceneDriver& operator=(const SceneDriver&) = delete;
+
+    // Makes slot `unit` (0..9) current, `device` the current device and, once the unit has
+    // loaded its document, the unit's resource manager the current manager. The device must
+    // stay alive while it is selected.
+    void SelectRenderUnit(int unit, gfx::Device& device);
+
+    // One frame of the selected unit at `time`, seconds since the frame loop started: the
+    // splash on the first frame, the load on the second (nothing drawn), then the slide
+    // show's Advance and Draw. After a failed load nothing is drawn.
+    void RenderScene(float time);
+
+    // The device's objects go (the slides release theirs) and come back.
+    void OnDeviceLost();
+    void OnDeviceReset();
+    // Code 1: the background audio file finished; the playlist moves on. Others are ignored.
+    void OnMediaEvent(int code);
+
+    // kErrorLoadingMedia once a unit's document could not be loaded; ErrorMessage() then
+    // says what and where in one line (also written to stderr when it happened).
+    std::optional<std::uint32_t> Error() const { return error_; }
+    const std::string& ErrorMessage() const { return error_message_; }
+
+    const SceneSlot& Slot(int unit) const { return slots_.at(unit); }
+    const PlayerSettings& Settings() const { return settings_; }
+
+private:
+    void DrawSplash(SceneSlot& slot);
+    void LoadSlot(SceneSlot& slot);
+    void Fail(std::string message);
+
+    DocumentSource source_;
+    PlayerSettings settings_;
+    std::array<SceneSlot, kSlotCount> slots_;
+    SceneSlot* current_ = nullptr;
+    gfx::Device* device_ = nullptr;
+    std::optional<std::uint32_t> error_;
+    std::string error_message_;
+};
+
+}  // namespace vellumo
