@@ -1,14 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "archive/guid.h"
 #include "archive/item.h"
 #include "archive/values.h"
+#include "platform/gfx/device.h"
 #include "resources/file_link.h"
+#include "resources/media_cache.h"
 
 namespace vellumo {
 
@@ -27,13 +31,93 @@ struct VL_GuidImage {
     friend bool operator==(const VL_GuidImage&, const VL_GuidImage&) = default;
 };
 
+// The textures of one link: one per file, or the frames of an image sequence with their
+// times. A set without textures means the image is not available. The last two members
+// belong to the playback of a sequence; the manager never changes them.
+struct VL_TextureSet {
+    std::vector<std::shared_ptr<gfx::Texture>> textures;
+    FrameTimeList frame_times;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    float aspect = 1.0f;
+    float last_switch_time = 0.0f;
+    std::uint32_t frame_index = 0;
+
+    bool Empty() const { return textures.empty(); }
+};
+
+// Two render-target textures (A8R8G8B8, one level) that items draw through in turn: one
+// holds the picture so far while the other is drawn into.
+class VL_TargetPair {
+public:
+    // Stores the size; with a zero side it stops there and keeps its textures. Otherwise
+    // makes both textures anew and makes the one at the current index current.
+    void Create(gfx::Device& device, std::uint32_t width, std::uint32_t height);
+    // Create, then copy the top level of `texture` (when there is one) into the current
+    // texture, stretched.
+    void CreateFromTexture(gfx::Device& device, const std::shared_ptr<gfx::Texture>& texture,
+                           std::uint32_t width, std::uint32_t height);
+    // Makes the other texture current, sets it as render target 0, clears it to opaque
+    // black and returns the texture that was current before.
+    std::shared_ptr<gfx::Texture> Swap(gfx::Device& device);
+    // Remembers the device's render target and draws into the current texture.
+    void BeginRender(gfx::Device& device);
+    // Sets back the remembered render target.
+    void EndRender(gfx::Device& device);
+    void Release();
+
+    // The same on the current device (nothing when there is none).
+    std::shared_ptr<gfx::Texture> Swap();
+    void BeginRender();
+    void EndRender();
+
+    const std::shared_ptr<gfx::Texture>& Current() const { return current_; }
+    const std::shared_ptr<gfx::Texture>& Texture(int index) const { return textures_[index]; }
+    std::uint32_t Width() const { return width_; }
+    std::uint32_t Height() const { return height_; }
+    int Index() const { return index_; }
+
+private:
+    std::shared_ptr<gfx::Texture> current_;
+    std::shared_ptr<gfx::Texture> textures_[2];
+    std::shared_ptr<gfx::Texture> saved_target_;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+    int index_ = 0;
+};
+
+// The font object itself comes with text rendering: the manager only stores fonts under
+// their GUID, passes on the device notifications and replaces a font on request.
+class VL_Font {
+public:
+    virtual ~VL_Font() = default;
+    virtual void OnLostDevice() {}
+    virtual void OnResetDevice() {}
+};
+
+struct VL_FontRequest {
+    std::int32_t height = 0;
+    std::uint32_t weight = 0;
+    bool italic = false;
+    vl_string face;
+};
+
+// Makes a font on a device; the text layer installs one on each manager.
+using VL_FontFactory =
+    std::function<std::shared_ptr<VL_Font>(gfx::Device& device, const VL_FontRequest& request)>;
+
 // The document's resource manager: every piece of binary media the document carries, in the
 // four tables of its record, each in key order (link keys by name in code units then value,
-// GUIDs bytewise over their 16-byte layout). This is the document model only; the device
-// objects made from the media (textures, effects, meshes, fonts, target pairs) are built on
-// top of these tables by the run-time side.
+// GUIDs bytewise over their 16-byte layout), and the device objects made from them
+// (textures, effects, meshes, fonts, target pairs), each made once and shared by every
+// item that names the same link or GUID. Device objects are made on the current device.
 class VL_DocResManager : public VL_IOF_Item {
 public:
+    VL_DocResManager();
+    ~VL_DocResManager() override;
+    VL_DocResManager(const VL_DocResManager&) = delete;
+    VL_DocResManager& operator=(const VL_DocResManager&) = delete;
+
     static constexpr std::u16string_view kClassName = u"VL_DocResManager";
     static constexpr std::uint32_t kVersion = 3;
 
@@ -63,11 +147,85 @@ public:
     bool AddStoredFiles(VL_LinkKey key, ResourceFileList files);
     bool AddGuidImage(VL_GuidImage image);
 
+    // --- Run time ---
+
+    // Where modules are looked up; the player sets it before loading the device objects.
+    void SetModuleSearch(std::shared_ptr<const ModuleSearch> search);
+    VL_MediaCache& MediaCache() { return cache_; }
+
+    // The loading step after reading: the textures of the image files (and their frame
+    // times), the stored files as file data, the textures of the GUID images. Made on
+    // `device`, or the current device when null. The document tables stay as read, so the
+    // document can still be written.
+    void LoadDeviceObjects(gfx::Device* device = nullptr);
+
+    // The set of an image link, made on first request (module links only: a file path the
+    // document did not carry gives an empty set and the disk is not touched).
+    VL_TextureSet& GetTextureSet(const VL_FileLink3& link);
+    VL_TextureSet& GetTextureSet(const VL_LinkKey& key);
+    std::vector<VL_TextureSet*> GetTextureSets(const std::vector<const VL_FileLink3*>& links);
+    // An image sequence kept as one VLX resource of a module: frame times, then the files.
+    VL_TextureSet& GetSequenceTextureSet(const VL_FileLink3& link);
+    // Stored bytes first, then the module's RT_RCDATA resource, then our effect for the
+    // module id. A failure is not kept, so the next request tries again.
+    std::shared_ptr<gfx::Effect> GetEffect(const VL_FileLink3& link);
+    // Stored bytes first, then the module's VLX resource. Null buffers when there is none.
+    VL_MeshEntry GetMesh(const VL_FileLink3& link, std::uint32_t stride = 32);
+    // The first file of the link's data (module bytes loaded for module links); an empty
+    // file when there is none.
+    VL_ResourceFile GetFileData(const VL_FileLink3& link);
+    // Turns embedded frames into a link whose set holds one texture per file; the files
+    // become the link's data, the times its frame times. Needs at least one file.
+    VL_FileLink3 CreateTextureSetFromFiles(const ResourceFileList& files,
+                                           const FrameTimeList& times);
+    VL_FileLink3 CreateTextureSetFromFile(const VL_ResourceFile& file);
+    // The texture of a GUID image; null when the document has none.
+    std::shared_ptr<gfx::Texture> GetGuidTexture(const Guid& guid);
+    // The pair of a GUID, made at 512 x 512 from the GUID's texture on first request.
+    VL_TargetPair& GetTargetPair(const Guid& guid);
+    // Replaces the font of the GUID by a new one; null without a factory or device.
+    std::shared_ptr<VL_Font> GetFont(const Guid& guid, std::int32_t height, std::uint32_t weight,
+                                     bool italic, std::u16string_view face);
+    void SetFontFactory(VL_FontFactory factory) { font_factory_ = std::move(factory); }
+
+    // After a device reset: effects and fonts are told, target pairs made again.
+    void OnDeviceRestored();
+    // Before a device reset or the end: effects and fonts are told, pair textures released.
+    void ReleaseDeviceObjects();
+
+    // Before an image link is written: its frame times and files go to the stored tables.
+    void RegisterLinkForWriting(const VL_FileLink3& link);
+    // Before an effect, mesh or sound link is written: its files go to the stored files.
+    void RegisterFileForWriting(const VL_FileLink3& link);
+
+    // The run-time data of a link (files and loaded module bytes), for tests and tools.
+    const FileTable& FileData() const { return file_data_; }
+
 private:
+    gfx::Device* TargetDevice() const;
+    ResourceFileList& EnsureFileData(const VL_LinkKey& key);
+
+    VL_MediaCache cache_;
+    gfx::Device* loading_device_ = nullptr;  // while LoadDeviceObjects runs
+
     FileTable image_files_;
     FrameTimeTable frame_times_;
     FileTable stored_files_;
     GuidImageTable guid_images_;
+
+    std::map<VL_LinkKey, VL_TextureSet> texture_sets_;
+    std::map<VL_LinkKey, VL_MeshEntry> meshes_;
+    std::map<Guid, VL_TargetPair> target_pairs_;
+    std::map<VL_LinkKey, std::shared_ptr<gfx::Effect>> effects_;
+    std::map<Guid, std::shared_ptr<VL_Font>> fonts_;
+    FileTable file_data_;
+    std::map<Guid, std::shared_ptr<gfx::Texture>> guid_textures_;
+    VL_FontFactory font_factory_;
 };
+
+// The manager of the render unit being drawn: the loader sets it after reading a document,
+// the scene driver whenever it selects a unit. Not owned.
+VL_DocResManager* CurrentDocResManager();
+void SetCurrentDocResManager(VL_DocResManager* manager);
 
 }  // namespace vellumo
