@@ -243,8 +243,13 @@ public:
 
 private:
     void Ratio(const std::string& ours, const std::string& bare) const {
-        const std::string suffix = "/min_time:2.000/real_time";
-        const auto a = times_.find(ours + suffix), b = times_.find(bare + suffix);
+        // Medians when the run was repeated (the machine may be busy with other work).
+        auto find = [this](const std::string& name) {
+            const std::string base = name + "/min_time:2.000/real_time";
+            const auto median = times_.find(base + "_median");
+            return median != times_.end() ? median : times_.find(base);
+        };
+        const auto a = find(ours), b = find(bare);
         if (a != times_.end() && b != times_.end() && b->second > 0) {
             std::printf("ratio %s / %s: %.3f\n", ours.c_str(), bare.c_str(), a->second / b->second);
         }
