@@ -1,33 +1,29 @@
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/version.h"
-
-namespace {
-
-void PrintUsage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: vellumo [options] [SCENE]\n"
-                 "  --help       this text\n"
-                 "  --version    the version of Vellumo\n");
-}
-
-}  // namespace
+#include "host/command_line.h"
+#include "host/saver_main.h"
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("vellumo %s\n", vellumo::kVersion);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--help") == 0) {
-            PrintUsage(stdout);
-            return 0;
-        }
-        std::fprintf(stderr, "vellumo: unknown option '%s'\n", argv[i]);
-        PrintUsage(stderr);
+    using namespace vellumo;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const ParseResult parsed = ParseCommandLine(args, std::getenv("XSCREENSAVER_WINDOW"));
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "vellumo: %s\n%s", parsed.error.c_str(), UsageText().data());
         return 1;
     }
-    PrintUsage(stderr);
-    return 1;
+    const CommandLine& options = parsed.options;
+    switch (options.run) {
+        case RunKind::Help:
+            std::fputs(UsageText().data(), stdout);
+            return 0;
+        case RunKind::Version:
+            std::printf("vellumo %s\n", kVersion);
+            return 0;
+        default:
+            return RunVellumo(options);
+    }
 }
