@@ -28,7 +28,13 @@ std::unique_ptr<GlContext> CreateHeadlessEglContext(std::string* error);
 
 // A device drawing with the context; the device's back buffer is an offscreen target of
 // width x height that Present shows in the window, if the context has one.
+struct GlOptions {
+    // Clip control (GL 4.5) gives the top-left origin and depth 0..1 directly; without it
+    // (plain 3.3 drivers, or tests of that path) vl_clip flips y and depth itself.
+    bool clip_control = true;
+};
+
 std::unique_ptr<Device> CreateGlDevice(std::unique_ptr<GlContext> context, uint32_t width,
-                                       uint32_t height, std::string* error);
+                                       uint32_t height, std::string* error, GlOptions options = {});
 
 }  // namespace vellumo::gfx

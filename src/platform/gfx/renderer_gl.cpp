@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -481,27 +480,13 @@ public:
         }
         BindTarget(target);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        // Either way of flipping puts the top row first in memory, as in the original's targets.
         glReadPixels(0, 0, GLsizei(image.width), GLsizei(image.height), GL_RGBA, GL_UNSIGNED_BYTE,
                      image.rgba.data());
-        if (!core_->clip_control) {
-            FlipRows(image);
-        }
         return image;
     }
 
 private:
-    static void FlipRows(Image& image) {
-        const size_t row = size_t(image.width) * 4;
-        std::vector<uint8_t> tmp(row);
-        for (uint32_t y = 0; y < image.height / 2; ++y) {
-            uint8_t* a = &image.rgba[y * row];
-            uint8_t* b = &image.rgba[(image.height - 1 - y) * row];
-            std::memcpy(tmp.data(), a, row);
-            std::memcpy(a, b, row);
-            std::memcpy(b, tmp.data(), row);
-        }
-    }
-
     std::string VertexPrelude() const {
         std::string p = "#version 330 core\n";
         if (!core_->clip_control) {
@@ -662,9 +647,12 @@ vec4 vl_clip(vec4 p) {
             if (Cull(cull) == Cull::Clockwise || Cull(cull) == Cull::CounterClockwise) {
                 glEnable(GL_CULL_FACE);
                 glCullFace(GL_BACK);
-                // With the top-left origin (either way of getting it) a triangle clockwise
-                // on screen is clockwise to GL too, so culling clockwise keeps GL's CCW.
-                glFrontFace(Cull(cull) == Cull::Clockwise ? GL_CCW : GL_CW);
+                // Clip control's top-left origin leaves a triangle that is clockwise on
+                // screen clockwise to GL; flipping y in the vertex stage mirrors it into
+                // GL's counter-clockwise. The front face is the winding that stays.
+                const bool keep_screen_ccw = Cull(cull) == Cull::Clockwise;
+                const bool gl_ccw = keep_screen_ccw == core_->clip_control;
+                glFrontFace(gl_ccw ? GL_CCW : GL_CW);
             } else {
                 glDisable(GL_CULL_FACE);
             }
@@ -931,7 +919,7 @@ vec4 vl_clip(vec4 p) {
 }  // namespace
 
 std::unique_ptr<Device> CreateGlDevice(std::unique_ptr<GlContext> context, uint32_t width,
-                                       uint32_t height, std::string* error) {
+                                       uint32_t height, std::string* error, GlOptions options) {
     if (!context || !context->MakeCurrent()) {
         if (error) {
             *error = "OpenGL: no current context";
@@ -949,7 +937,8 @@ std::unique_ptr<Device> CreateGlDevice(std::unique_ptr<GlContext> context, uint3
     auto core = std::make_shared<GlCore>();
     core->context = std::move(context);
     core->s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
-    core->clip_control = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    core->clip_control = options.clip_control && (epoxy_gl_version() >= 45 ||
+                                                  epoxy_has_gl_extension("GL_ARB_clip_control"));
     return std::make_unique<Device>(std::make_unique<GlRenderer>(core), width, height);
 }
 

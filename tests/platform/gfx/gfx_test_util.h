@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gfx/device.h"
+#include "platform/gfx/gl_context.h"
 
 namespace vellumo::gfx::testing {
 
@@ -43,9 +44,14 @@ inline ::testing::AssertionResult Near(Rgba got, Rgba want, int tolerance) {
 }
 
 // Render tests must not pass by skipping: without EGL and llvmpipe they fail here.
-inline std::unique_ptr<Device> HeadlessDevice(uint32_t width, uint32_t height) {
+// clip_control false takes the path of drivers without it, where vl_clip does the flip.
+inline std::unique_ptr<Device> HeadlessDevice(uint32_t width, uint32_t height,
+                                              bool clip_control = true) {
     std::string error;
-    auto device = CreateHeadlessDevice(width, height, &error);
+    auto context = CreateHeadlessEglContext(&error);
+    auto device =
+        context ? CreateGlDevice(std::move(context), width, height, &error, GlOptions{clip_control})
+                : nullptr;
     EXPECT_NE(device, nullptr) << "no headless OpenGL device: " << error;
     return device;
 }

@@ -23,10 +23,11 @@ using testing::RhwQuad;
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 constexpr uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
 
-class RenderTest : public ::testing::Test {
+// Every render test runs with clip control and with the flip done in vl_clip.
+class RenderTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        device_ = testing::HeadlessDevice(16, 16);
+        device_ = testing::HeadlessDevice(16, 16, GetParam());
         ASSERT_NE(device_, nullptr);
         PlainStates(*device_);
         device_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, kBlack, 1.0f, 0);
@@ -35,7 +36,7 @@ protected:
     std::unique_ptr<Device> device_;
 };
 
-TEST_F(RenderTest, ClearFillsTheTargetWithTheArgbColour) {
+TEST_P(RenderTest, ClearFillsTheTargetWithTheArgbColour) {
     device_->Clear(ClearFlags::Target, 0x80102030, 1.0f, 0);
     const Image image = Read();
     ASSERT_EQ(image.width, 16u);
@@ -43,7 +44,7 @@ TEST_F(RenderTest, ClearFillsTheTargetWithTheArgbColour) {
     EXPECT_EQ(PixelAt(image, 15, 15), (Rgba{0x10, 0x20, 0x30, 0x80}));
 }
 
-TEST_F(RenderTest, PretransformedQuadCoversExactlyItsPixels) {
+TEST_P(RenderTest, PretransformedQuadCoversExactlyItsPixels) {
     DrawRhwQuad(*device_, RhwQuad(3, 2, 7, 5, kRed));
     const Image image = Read();
     for (uint32_t y = 0; y < 16; ++y) {
@@ -57,7 +58,7 @@ TEST_F(RenderTest, PretransformedQuadCoversExactlyItsPixels) {
 
 // Texels land on pixels one to one when the quad's corners sit half a pixel before the
 // pixel centres, as on the original platform: with point and with linear filtering.
-TEST_F(RenderTest, PretransformedTexelsMapOneToOne) {
+TEST_P(RenderTest, PretransformedTexelsMapOneToOne) {
     std::vector<uint32_t> texels(16);
     for (uint32_t i = 0; i < 16; ++i) {
         texels[i] = 0xFF000000u | (i * 16) << 16 | (255 - i * 16) << 8 | (i % 2) * 255;
@@ -91,7 +92,7 @@ struct BlendCase {
     Rgba want;
 };
 
-TEST_F(RenderTest, BlendEquations) {
+TEST_P(RenderTest, BlendEquations) {
     const BlendCase cases[] = {
         // 255 * 128/255 + 255 * (1 - 128/255)
         {"source alpha over",
@@ -151,7 +152,7 @@ TEST_F(RenderTest, BlendEquations) {
     }
 }
 
-TEST_F(RenderTest, FiveAdditiveQuadsAccumulateAndBlendingOffReplaces) {
+TEST_P(RenderTest, FiveAdditiveQuadsAccumulateAndBlendingOffReplaces) {
     device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
     device_->SetRenderState(RenderState::SrcBlend, Blend::One);
     device_->SetRenderState(RenderState::DestBlend, Blend::One);
@@ -172,7 +173,7 @@ struct StageCase {
     Rgba want;
 };
 
-TEST_F(RenderTest, StageOperationsCombineTextureDiffuseAndFactor) {
+TEST_P(RenderTest, StageOperationsCombineTextureDiffuseAndFactor) {
     // texture (200, 100, 50), diffuse (128, 255, 64), texture factor (10, 20, 30)
     const StageCase cases[] = {
         {"modulate",
@@ -218,7 +219,7 @@ TEST_F(RenderTest, StageOperationsCombineTextureDiffuseAndFactor) {
     }
 }
 
-TEST_F(RenderTest, AlphaFromTextureTimesTextureFactor) {
+TEST_P(RenderTest, AlphaFromTextureTimesTextureFactor) {
     // colour = texture; alpha = texture x factor, as the picture services draw.
     device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
     device_->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
@@ -233,7 +234,7 @@ TEST_F(RenderTest, AlphaFromTextureTimesTextureFactor) {
     EXPECT_TRUE(Near(PixelAt(Read(), 3, 3), {128, 128, 128, 191}, 1));
 }
 
-TEST_F(RenderTest, SecondStageModulatesTheFirst) {
+TEST_P(RenderTest, SecondStageModulatesTheFirst) {
     device_->SetTexture(1, MakeTexture(*device_, 1, 1, {0xFF808080}));
     device_->SetTextureStageState(1, StageState::ColorOp, TextureOp::Modulate);
     device_->SetTextureStageState(1, StageState::ColorArg1, TextureArg::Texture);
@@ -247,7 +248,7 @@ TEST_F(RenderTest, SecondStageModulatesTheFirst) {
 }
 
 // Stage 0's signed (du, dv), through the 2x2 matrix, moves stage 1's coordinates.
-TEST_F(RenderTest, BumpEnvironmentMapOffsetsTheNextStage) {
+TEST_P(RenderTest, BumpEnvironmentMapOffsetsTheNextStage) {
     const std::vector<uint32_t> columns = {kRed, kGreen, kBlue, kWhite};
     device_->SetTexture(1, MakeTexture(*device_, 4, 1, columns));
     auto bump = device_->CreateTexture(1, 1, 1, Format::V8U8);
@@ -287,7 +288,7 @@ struct AddressCase {
 
 // Two texels (red, blue) under u from -1 to 3 across eight pixels: each pixel samples the
 // middle of a half texel step, so the address mode decides every pixel.
-TEST_F(RenderTest, AddressModesAtTheEdges) {
+TEST_P(RenderTest, AddressModesAtTheEdges) {
     constexpr uint32_t R = kRed, B = kBlue;
     const AddressCase cases[] = {
         {"wrap", Address::Wrap, {R, B, R, B, R, B, R, B}},
@@ -309,7 +310,7 @@ TEST_F(RenderTest, AddressModesAtTheEdges) {
 }
 
 // Each pass reads the texture the previous one wrote; the top row stays on top.
-TEST_F(RenderTest, RenderToTexturePingPong) {
+TEST_P(RenderTest, RenderToTexturePingPong) {
     auto a = device_->CreateRenderTarget(8, 8);
     auto b = device_->CreateRenderTarget(8, 8);
     ASSERT_TRUE(a && b);
@@ -356,7 +357,7 @@ struct CullCase {
 
 // Picture space: x right, y down, the image layer's orthographic projection. A triangle
 // whose corners run top-left, top-right, bottom-left turns clockwise on screen.
-TEST_F(RenderTest, CullingByWindingOnScreen) {
+TEST_P(RenderTest, CullingByWindingOnScreen) {
     device_->SetTransform(TransformKind::Projection, OrthoOffCenterLH(0, 16, 16, 0, -5000, 5000));
     const std::vector<PosColor> clockwise = {{1, 1, 0, kRed}, {7, 1, 0, kRed}, {1, 7, 0, kRed}};
     const std::vector<PosColor> counter = {
@@ -400,7 +401,7 @@ std::vector<PosTex> PictureQuad(float size) {
             {size - 0.5f, -0.5f, 0, 1, 0}};
 }
 
-TEST_F(RenderTest, TextureTransformMovesCoordinates) {
+TEST_P(RenderTest, TextureTransformMovesCoordinates) {
     device_->SetTransform(TransformKind::Projection, OrthoOffCenterLH(0, 16, 16, 0, -5000, 5000));
     device_->SetTexture(0, MakeTexture(*device_, 2, 1, {kRed, kBlue}));
     device_->SetTextureStageState(0, StageState::ColorArg1, TextureArg::Texture);
@@ -424,7 +425,7 @@ TEST_F(RenderTest, TextureTransformMovesCoordinates) {
 
 // Coordinates from the camera-space position through the texture transform: with view
 // identity, camera space is picture space, so scaling by 1/16 maps x to u.
-TEST_F(RenderTest, CameraSpacePositionGeneratesCoordinates) {
+TEST_P(RenderTest, CameraSpacePositionGeneratesCoordinates) {
     device_->SetTransform(TransformKind::Projection, OrthoOffCenterLH(0, 16, 16, 0, -5000, 5000));
     device_->SetTexture(0, MakeTexture(*device_, 4, 1, {kRed, kGreen, kBlue, kWhite}));
     device_->SetTextureStageState(0, StageState::ColorArg1, TextureArg::Texture);
@@ -445,7 +446,7 @@ TEST_F(RenderTest, CameraSpacePositionGeneratesCoordinates) {
     EXPECT_EQ(PixelAt(image, 14, 5), FromArgb(kWhite));
 }
 
-TEST_F(RenderTest, DepthTestKeepsTheNearerQuad) {
+TEST_P(RenderTest, DepthTestKeepsTheNearerQuad) {
     device_->SetRenderState(RenderState::ZEnable, 1);
     device_->SetRenderState(RenderState::ZWriteEnable, 1);
     device_->SetRenderState(RenderState::ZFunc, Compare::LessEqual);
@@ -474,7 +475,7 @@ struct PosNormalTex {
 
 // One directional light on a quad facing the viewer (normal -z): colour = emissive +
 // ambient + diffuse x max(N.L, 0).
-TEST_F(RenderTest, DirectionalLightAndMaterial) {
+TEST_P(RenderTest, DirectionalLightAndMaterial) {
     device_->SetRenderState(RenderState::Lighting, 1);
     device_->SetTransform(TransformKind::Projection, OrthoOffCenterLH(0, 16, 16, 0, -5000, 5000));
     Material material;
@@ -515,7 +516,7 @@ TEST_F(RenderTest, DirectionalLightAndMaterial) {
 
 // Specular with a local viewer: for a quad in the z = 0 plane seen from the origin, V is
 // perpendicular to N everywhere, so N.H = 1/sqrt(2) and the highlight is (1/sqrt(2))^power.
-TEST_F(RenderTest, SpecularHighlightFollowsThePower) {
+TEST_P(RenderTest, SpecularHighlightFollowsThePower) {
     device_->SetRenderState(RenderState::Lighting, 1);
     device_->SetTransform(TransformKind::Projection, OrthoOffCenterLH(0, 16, 16, 0, -5000, 5000));
     Light light;
@@ -549,7 +550,7 @@ TEST_F(RenderTest, SpecularHighlightFollowsThePower) {
 
 // Minified with point filtering, a texture with a chain shows its averaged level; one
 // without shows single texels.
-TEST_F(RenderTest, MipChainServesMinifiedDraws) {
+TEST_P(RenderTest, MipChainServesMinifiedDraws) {
     std::vector<uint32_t> checker(64);
     for (uint32_t i = 0; i < 64; ++i) {
         checker[i] = ((i % 8 + i / 8) % 2) ? kRed : kBlue;
@@ -602,7 +603,7 @@ struct FormatCase {
 
 // Colour = texture x diffuse with texture (grey, white): the white texel shows only when the
 // format carries coordinates (u = 0.75), the green only when it carries a colour.
-TEST_F(RenderTest, EveryVertexFormatFeedsItsAttributes) {
+TEST_P(RenderTest, EveryVertexFormatFeedsItsAttributes) {
     const FormatCase cases[] = {
         {VertexFormat::PosTex, 20, false, true},
         {VertexFormat::PosColorTex, 24, true, true},
@@ -633,7 +634,7 @@ TEST_F(RenderTest, EveryVertexFormatFeedsItsAttributes) {
 }
 
 // Two coordinate sets: stage 1 reads set 1 through its coordinate index.
-TEST_F(RenderTest, SecondCoordinateSetFeedsStageOne) {
+TEST_P(RenderTest, SecondCoordinateSetFeedsStageOne) {
     device_->SetTransform(TransformKind::Projection, OrthoOffCenterLH(0, 16, 16, 0, -5000, 5000));
     device_->SetTexture(0, MakeTexture(*device_, 2, 1, {kRed, kGreen}));
     device_->SetTexture(1, MakeTexture(*device_, 2, 1, {kWhite, 0xFF404040}));
@@ -656,7 +657,7 @@ TEST_F(RenderTest, SecondCoordinateSetFeedsStageOne) {
     }
 }
 
-TEST_F(RenderTest, IndexedDrawWithSixteenBitIndices) {
+TEST_P(RenderTest, IndexedDrawWithSixteenBitIndices) {
     device_->SetVertexFormat(VertexFormat::RhwColorTex);
     device_->SetStreamSource(MakeBuffer(*device_, RhwQuad(4, 4, 12, 12, kGreen)));
     auto indices = device_->CreateIndexBuffer(6);
@@ -685,7 +686,7 @@ TEST_F(RenderTest, IndexedDrawWithSixteenBitIndices) {
     EXPECT_EQ(PixelAt(Read(), 4, 4), FromArgb(kBlack));
 }
 
-TEST_F(RenderTest, AlphaAndSignedFormatsSample) {
+TEST_P(RenderTest, AlphaAndSignedFormatsSample) {
     device_->SetTextureStageState(0, StageState::ColorArg1, TextureArg::Texture);
     device_->SetTextureStageState(0, StageState::AlphaArg1, TextureArg::Texture);
     auto alpha = device_->CreateTexture(1, 1, 1, Format::A8);
@@ -703,7 +704,7 @@ TEST_F(RenderTest, AlphaAndSignedFormatsSample) {
     EXPECT_EQ(PixelAt(Read(), 1, 1), (Rgba{0x33, 0x66, 0x99, 255}));
 }
 
-TEST_F(RenderTest, DxtTextureDrawsItsBlockColours) {
+TEST_P(RenderTest, DxtTextureDrawsItsBlockColours) {
     auto dxt = device_->CreateTexture(4, 4, 1, Format::Dxt1);
     ASSERT_NE(dxt, nullptr);
     // colour 0 = pure red (565: F800), colour 1 = pure blue (001F); rows: 0,0,1,1 per index.
@@ -720,7 +721,7 @@ TEST_F(RenderTest, DxtTextureDrawsItsBlockColours) {
     EXPECT_EQ(PixelAt(image, 1, 3), FromArgb(kBlue));
 }
 
-TEST_F(RenderTest, EffectDrawsWithItsOwnProgramAndParameters) {
+TEST_P(RenderTest, EffectDrawsWithItsOwnProgramAndParameters) {
     auto effect = Effect::FromModule(*device_, "vellumo", 1);
     ASSERT_NE(effect, nullptr);
     ASSERT_TRUE(effect->SetTechnique("Tint"));
@@ -750,6 +751,11 @@ TEST_F(RenderTest, EffectDrawsWithItsOwnProgramAndParameters) {
     device_->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
     EXPECT_EQ(PixelAt(Read(), 8, 8), FromArgb(kWhite));
 }
+
+INSTANTIATE_TEST_SUITE_P(Origin, RenderTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ClipControl" : "FlipInShader";
+                         });
 
 TEST(RenderTargetTest, NewTargetsAndTheBackBufferHaveTheirSizes) {
     auto device = testing::HeadlessDevice(20, 10);
