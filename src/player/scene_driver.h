@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "player/player_settings.h"
+#include "scene/screen_quad.h"  // ScreenQuad, shared with the slide show's fade overlay
 
 namespace vellumo {
 
@@ -42,14 +43,6 @@ struct DocumentSource {
     static DocumentSource BuiltInDemo() { return {}; }
     static DocumentSource File(std::filesystem::path file) { return {std::move(file), {}}; }
     bool IsBuiltInDemo() const { return path.empty(); }
-};
-
-// Four pre-transformed vertices with their own vertex buffer and texture, drawn as a
-// triangle strip of two triangles: the loading splash.
-struct ScreenQuad {
-    std::shared_ptr<gfx::VertexBuffer> vertices;
-    std::shared_ptr<gfx::Texture> texture;
-    std::uint32_t primitive_count = 0;
 };
 
 // What the player keeps per render unit.
