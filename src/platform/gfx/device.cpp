@@ -240,6 +240,10 @@ Image Device::ReadPixels(const std::shared_ptr<Texture>& target) {
     return renderer_->ReadPixels(t);
 }
 
+BackendStats Device::Stats() const {
+    return renderer_->Stats();
+}
+
 void Device::SetEffectPass(const EffectBinding* binding) {
     effect_ = binding;
 }

@@ -97,6 +97,7 @@ public:
     Image ReadPixels(const std::shared_ptr<Texture>& target);
 
     const DeviceState& state() const { return state_; }
+    BackendStats Stats() const;
     Renderer& renderer() { return *renderer_; }
 
 private:

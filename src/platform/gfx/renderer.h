@@ -106,6 +106,8 @@ public:
     virtual void Present(const Texture& back_buffer) = 0;
     virtual Image ReadPixels(const Texture& target) = 0;
 
+    virtual BackendStats Stats() const { return {}; }
+
     // Every call in order, with the state at draws; only the recorder keeps them.
     virtual void Note(const Call&, const DeviceState&) {}
 };

@@ -331,10 +331,12 @@ public:
     }
 
     std::unique_ptr<BackendBuffer> CreateBuffer(bool, uint32_t bytes) override {
+        ++stats_.buffers;
         return std::make_unique<GlBuffer>(core_, bytes);
     }
 
     std::unique_ptr<BackendTexture> CreateTexture(const TextureDesc& desc) override {
+        ++stats_.textures;
         auto t = std::make_unique<GlTexture>(core_, desc);
         bound_target_ = ~0u;  // render targets bind their framebuffer while being made
         return t;
@@ -472,6 +474,8 @@ public:
         core_->context->SwapBuffers();
     }
 
+    BackendStats Stats() const override { return stats_; }
+
     Image ReadPixels(const Texture& target) override {
         Image image{target.width(), target.height(), {}};
         image.rgba.assign(size_t(image.width) * image.height * 4, 0);
@@ -542,6 +546,7 @@ vec4 vl_clip(vec4 p) {
             return 0;
         }
         const GLuint program = glCreateProgram();
+        ++stats_.programs;
         glAttachShader(program, vs);
         glAttachShader(program, fs);
         glLinkProgram(program);
@@ -809,6 +814,7 @@ vec4 vl_clip(vec4 p) {
             return id;
         }
         glGenSamplers(1, &id);
+        ++stats_.samplers;
         const bool lin_min = Filter(min) == Filter::Linear;
         GLenum min_filter = lin_min ? GL_LINEAR : GL_NEAREST;
         if (Filter(mip) == Filter::Point) {
@@ -890,6 +896,7 @@ vec4 vl_clip(vec4 p) {
     }
 
     std::shared_ptr<GlCore> core_;
+    BackendStats stats_;
     GLuint vao_ = 0;
     GLuint white_ = 0;
     std::unordered_map<uint64_t, Program> ff_programs_;

@@ -36,6 +36,15 @@ struct Material {
 
 inline constexpr int kStages = 2;
 
+// Objects a back end has made so far: steady frames must not add to them.
+struct BackendStats {
+    uint64_t programs = 0;
+    uint64_t samplers = 0;
+    uint64_t buffers = 0;
+    uint64_t textures = 0;
+    friend bool operator==(const BackendStats&, const BackendStats&) = default;
+};
+
 struct DeviceState {
     std::array<uint32_t, size_t(RenderState::Count)> render{};
     std::array<std::array<uint32_t, size_t(SamplerState::Count)>, kStages> sampler{};

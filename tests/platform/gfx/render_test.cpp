@@ -752,6 +752,47 @@ TEST_P(RenderTest, EffectDrawsWithItsOwnProgramAndParameters) {
     EXPECT_EQ(PixelAt(Read(), 8, 8), FromArgb(kWhite));
 }
 
+// A frame with several stage setups, samplers, a render target and an effect: once its
+// programs and samplers exist, drawing it again creates no GL object.
+TEST_P(RenderTest, SteadyFramesCreateNoObjects) {
+    auto target = device_->CreateRenderTarget(8, 8);
+    auto texture = MakeTexture(*device_, 2, 2, {kRed, kGreen, kBlue, kWhite});
+    auto quad = MakeBuffer(*device_, RhwQuad(0, 0, 8, 8, 0x80FFFFFF));
+    auto effect = Effect::FromModule(*device_, "vellumo", 1);
+    ASSERT_NE(effect, nullptr);
+    auto frame = [&] {
+        device_->SetRenderTarget(target);
+        device_->SetVertexFormat(VertexFormat::RhwColorTex);
+        device_->SetStreamSource(quad);
+        device_->SetTexture(0, texture);
+        for (TextureOp op : {TextureOp::SelectArg1, TextureOp::Modulate, TextureOp::Add}) {
+            device_->SetTextureStageState(0, StageState::ColorOp, op);
+            device_->SetTextureStageState(0, StageState::ColorArg1, TextureArg::Texture);
+            for (Address a : {Address::Wrap, Address::Mirror}) {
+                device_->SetSamplerState(0, SamplerState::AddressU, a);
+                device_->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+            }
+        }
+        device_->SetRenderTarget(device_->BackBuffer());
+        device_->SetTexture(0, target);
+        effect->SetTexture("Picture", target);
+        effect->Begin();
+        effect->BeginPass(0);
+        device_->DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+        effect->EndPass();
+        effect->End();
+        device_->Present();
+    };
+    frame();
+    const BackendStats first = device_->Stats();
+    EXPECT_GE(first.programs, 4u);  // three stage setups and the effect
+    EXPECT_GE(first.samplers, 2u);
+    for (int i = 0; i < 3; ++i) {
+        frame();
+    }
+    EXPECT_EQ(device_->Stats(), first);
+}
+
 INSTANTIATE_TEST_SUITE_P(Origin, RenderTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "ClipControl" : "FlipInShader";
