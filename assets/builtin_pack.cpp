@@ -1,0 +1,92 @@
+#include "builtin_pack.h"
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "pictures.h"
+
+namespace vellumo::assets {
+
+namespace {
+
+using Painter = std::vector<std::uint8_t> (*)();
+
+struct Entry {
+    BuiltInId id;
+    Painter paint;
+};
+
+// Sizes follow what the items expect of the pictures: a 4:3 landscape, square overlays, a
+// glyph strip of square slots, 256 x 256 bump maps as documents carry them.
+const Entry kEntries[] = {
+    {{kCommonModule, 5, "landscape: sky, sun and hills"},
+     [] { return EncodeDds(PaintLandscape(1024, 768)); }},
+    {{kCommonModule, 6, "picture frame"}, [] { return EncodeDds(PaintPictureFrame(512)); }},
+    {{kCommonModule, 7, "flame pattern of the flame light"},
+     [] { return EncodeDds(PaintFirePattern(256, 256, 7)); }},
+    {{kCommonModule, 8, "fire noise"}, [] { return EncodeDds(PaintGreyNoise(256, 8, false)); }},
+    {{kCommonModule, 40, "glyph sheet, 32 slots"},
+     [] { return EncodeDds(PaintGlyphSheet(64, 32)); }},
+    {{kCommonModule, 58, "glass ball highlight 1"},
+     [] { return EncodeDds(PaintHighlight(256, 1)); }},
+    {{kCommonModule, 59, "glass ball highlight 2"},
+     [] { return EncodeDds(PaintHighlight(256, 2)); }},
+    {{kCommonModule, 60, "glass ball stand"}, [] { return EncodeDds(PaintStand(256, 128)); }},
+    {{kCommonModule, 62, "noise bump map (V8U8)"},
+     [] { return EncodeDds(PaintNoiseBump(256, 62)); }},
+    {{kCommonModule, 71, "clock face"}, [] { return EncodeDds(PaintClockFace(512)); }},
+    {{kCommonModule, 72, "clock hands"}, [] { return EncodeDds(PaintClockHands(64, 256)); }},
+    {{kCommonModule, 89, "water ripple bump map (V8U8)"},
+     [] { return EncodeDds(PaintRippleBump(256)); }},
+    {{kCommonModule, 93, "flame pattern of the fire brush"},
+     [] { return EncodeDds(PaintFirePattern(256, 256, 93)); }},
+    {{kCommonModule, 95, "discharge arc"}, [] { return EncodeDds(PaintArc(256, 64, false)); }},
+    {{kCommonModule, 98, "jagged discharge arc"},
+     [] { return EncodeDds(PaintArc(256, 64, true)); }},
+    {{u"", 2, "grey noise 512 x 512"}, [] { return EncodeDds(PaintGreyNoise(512, 2, true)); }},
+    {{u"", 5, "loading splash"}, [] { return EncodeDds(PaintSplash(512)); }},
+};
+
+bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::span<const std::uint8_t> FindBuiltInResource(std::u16string_view module, std::uint32_t id) {
+    // Painted on first use and kept: the bytes must outlive every texture made from them
+    // only while loading, but keeping them makes a second manager's request free.
+    static std::mutex mutex;
+    static std::map<const Entry*, std::vector<std::uint8_t>> painted;
+    for (const Entry& e : kEntries) {
+        if (e.id.id != (id & 0xFFFF) || !EqualsIgnoreAsciiCase(e.id.module, module))
+            continue;
+        std::lock_guard lock(mutex);
+        auto [it, added] = painted.try_emplace(&e);
+        if (added)
+            it->second = e.paint();
+        return it->second;
+    }
+    return {};
+}
+
+std::span<const BuiltInId> BuiltInResources() {
+    static const std::vector<BuiltInId> ids = [] {
+        std::vector<BuiltInId> out;
+        for (const Entry& e : kEntries)
+            out.push_back(e.id);
+        return out;
+    }();
+    return ids;
+}
+
+}  // namespace vellumo::assets

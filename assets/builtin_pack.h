@@ -1,0 +1,31 @@
+#pragma once
+
+// Vellumo's own resource pack: the pictures that items name by module id by default
+// ("common_res.dll" 5, 6, 7, 8, 40, ...), and the executable's own splash (5) and grey noise
+// (2). Each is painted by code in pictures.cpp the first time it is asked for and kept for
+// the life of the process; the same id always gives the same bytes. Pictures are handed out
+// as DirectDraw Surface files (A8R8G8B8, X8R8G8B8 or V8U8), which the image loader reads
+// without decoding.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace vellumo::assets {
+
+inline constexpr std::u16string_view kCommonModule = u"common_res.dll";
+
+// The bytes of a built-in resource of a module (compared without regard to ASCII case; an
+// empty name is the executable's own). Empty when the pack has no such picture.
+std::span<const std::uint8_t> FindBuiltInResource(std::u16string_view module, std::uint32_t id);
+
+struct BuiltInId {
+    std::u16string_view module;
+    std::uint32_t id;
+    std::string_view what;
+};
+// Every picture of the pack.
+std::span<const BuiltInId> BuiltInResources();
+
+}  // namespace vellumo::assets
