@@ -752,6 +752,26 @@ TEST_P(RenderTest, EffectDrawsWithItsOwnProgramAndParameters) {
     EXPECT_EQ(PixelAt(Read(), 8, 8), FromArgb(kWhite));
 }
 
+TEST_P(RenderTest, AlphaTestKeepsPixelsThatPassTheReference) {
+    struct Case {
+        Compare func;
+        uint32_t alpha;
+        bool drawn;
+    };
+    device_->SetRenderState(RenderState::AlphaTestEnable, 1);
+    device_->SetRenderState(RenderState::AlphaRef, 0x80u);
+    for (const Case& c : {Case{Compare::Greater, 0x81, true}, Case{Compare::Greater, 0x80, false},
+                          Case{Compare::GreaterEqual, 0x80, true}, Case{Compare::Less, 0x7F, true},
+                          Case{Compare::Less, 0x90, false}, Case{Compare::Never, 0xFF, false}}) {
+        SCOPED_TRACE(c.alpha);
+        device_->Clear(ClearFlags::Target, kBlack, 1, 0);
+        device_->SetRenderState(RenderState::AlphaFunc, c.func);
+        DrawRhwQuad(*device_, RhwQuad(0, 0, 16, 16, c.alpha << 24 | 0x00FF00));
+        EXPECT_EQ(PixelAt(Read(), 5, 5),
+                  c.drawn ? (Rgba{0, 255, 0, int(c.alpha)}) : FromArgb(kBlack));
+    }
+}
+
 // A frame with several stage setups, samplers, a render target and an effect: once its
 // programs and samplers exist, drawing it again creates no GL object.
 TEST_P(RenderTest, SteadyFramesCreateNoObjects) {
