@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
+#include "archive/archive_reader.h"
+#include "archive/archive_writer.h"
+#include "archive/class_registry.h"
+#include "archive/text.h"
 #include "params/random.h"
 #include "scene/image_metrics.h"
+#include "scene/render_object.h"
 
 namespace vellumo {
 
@@ -18,6 +24,28 @@ void VL_ABObj_Constructor::WriteRecord(VL_IOF_Virtual& ar) const {
     WriteRecordHeader(ar, kClassName, kVersion);
     ar.Write(name, "name");
     timeline.WriteRecord(ar);
+}
+
+std::unique_ptr<VL_ABObj_Constructor> VL_ABObj_Constructor::Clone() const {
+    VL_IOF_W writer;
+    WriteRecord(writer);
+    ResourceBuffer buffer(writer.Bytes());
+    VL_IOF_R<ResourceBuffer> reader(buffer);
+    std::unique_ptr<VL_ABObj_Constructor> copy;
+    try {
+        copy = ReadObject<VL_ABObj_Constructor>(reader);
+    } catch (const DamagedDocument& error) {
+        throw std::logic_error(std::string("an item cannot be copied: ") + error.what());
+    }
+    copy->flag = flag;
+    // A copy's area follows its fractions at the image size of the moment.
+    if (auto* view = dynamic_cast<VL_ViewObjCtrl*>(copy.get()))
+        view->ApplyFractions();
+    return copy;
+}
+
+std::unique_ptr<VL_ABObj> VL_ABObj_Constructor::CreateRenderObject() const {
+    return std::make_unique<InertRenderObject>(Clone());
 }
 
 VL_ViewObjCtrl::VL_ViewObjCtrl() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "archive/item.h"
@@ -11,6 +12,8 @@
 #include "platform/math/vector.h"
 
 namespace vellumo {
+
+class VL_ABObj;
 
 // The document-side base of every scene item: its display name and its timeline. Its record
 // ends the record chain of every item.
@@ -28,6 +31,17 @@ public:
 
     // Restarts the timeline's visibility cycle, as a slide does when it starts.
     virtual void ResetAnimation() { timeline.ResetStates(); }
+
+    // A new, independent copy of the item: same flag, name, timeline values and parameters,
+    // with its clocks starting afresh. Made by writing the item's record and reading it back
+    // through the family's registry, so every class of the family copies whole without a
+    // copy of its own; a family may override it. Throws std::logic_error for a class that is
+    // not registered.
+    virtual std::unique_ptr<VL_ABObj_Constructor> Clone() const;
+    // The run-time object that plays this item; it owns a Clone. Families without run-time
+    // behaviour yet get an InertRenderObject: the item's timeline runs, nothing is drawn.
+    virtual std::unique_ptr<VL_ABObj> CreateRenderObject() const;
+    virtual int QueryFromRenderObject(VL_ABObj& /*object*/) { return 0; }
 
     bool flag = true;  // not stored; nothing in the player clears it
     vl_string name;

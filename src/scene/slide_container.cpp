@@ -1,6 +1,7 @@
 #include "scene/slide_container.h"
 
 #include "archive/class_registry.h"
+#include "platform/gfx/device.h"
 
 namespace vellumo {
 
@@ -18,12 +19,26 @@ void ReadItems(VL_IOF_Virtual& ar, VL_SlideContainer::ItemList& items, std::stri
         items.push_back(ReadObject<VL_ABObj_Constructor>(ar));
 }
 
+// The items as read, then those of the render objects: one of the two lists is empty.
 void WriteItems(VL_IOF_Virtual& ar, const VL_SlideContainer::ItemList& items,
-                std::string_view field) {
+                const VL_SlideContainer::ObjectList& objects, std::string_view field) {
     ScopedGroup group(ar, field);
-    ar.Write(static_cast<std::uint32_t>(items.size()), "count");
+    ar.Write(static_cast<std::uint32_t>(items.size() + objects.size()), "count");
     for (const auto& item : items)
         item->WriteRecord(ar);
+    for (const auto& object : objects)
+        object->Item().WriteRecord(ar);
+}
+
+void MakeObjects(VL_SlideContainer::ItemList& items, VL_SlideContainer::ObjectList& objects) {
+    for (const auto& item : items)
+        objects.push_back(std::shared_ptr<VL_ABObj>(item->CreateRenderObject()));
+    items.clear();
+}
+
+void Update(const VL_SlideContainer::ObjectList& objects, float time) {
+    for (const auto& object : objects)
+        object->Update(object->Item().timeline.AdvanceLocalTime(time));
 }
 
 }  // namespace
@@ -53,8 +68,54 @@ void VL_SlideContainer::WriteRecord(VL_IOF_Virtual& ar) const {
     name.WriteValue(ar, "name");
     sixth_value.WriteValue(ar, "sixth value");
     image_layer->WriteRecord(ar);
-    WriteItems(ar, visual_items, "visual items");
-    WriteItems(ar, sound_items, "sound items");
+    WriteItems(ar, visual_items, visual_objects, "visual items");
+    WriteItems(ar, sound_items, sound_objects, "sound items");
+}
+
+void VL_SlideContainer::Prepare() {
+    image_layer->CreateDeviceObjects();
+    image_layer->Resize(1, 1);
+    MakeObjects(visual_items, visual_objects);
+    MakeObjects(sound_items, sound_objects);
+}
+
+void VL_SlideContainer::SetUp() {
+    if (const gfx::Device* device = gfx::CurrentDevice();
+        device && device->BackBufferWidth() != 0) {
+        image_layer->Resize(static_cast<std::int32_t>(device->BackBufferWidth()),
+                            static_cast<std::int32_t>(device->BackBufferHeight()));
+    }
+    image_layer->camera.Reset();
+    for (const auto& object : visual_objects)
+        object->Item().ResetAnimation();
+    image_layer->RestoreDeviceObjects();
+    SetSoundsEnabled(true);
+}
+
+void VL_SlideContainer::Advance(float time) {
+    image_layer->FrameMove(time);
+    Update(visual_objects, time);
+    Update(sound_objects, time);
+}
+
+void VL_SlideContainer::SetSoundsEnabled(bool enabled) {
+    for (const auto& object : sound_objects)
+        object->SetEnabled(enabled);
+}
+
+void VL_SlideContainer::SetPicturePosition(std::int32_t position) {
+    image_layer->SetPicturePosition(position);
+}
+
+void VL_SlideContainer::ReleaseDeviceResources() {
+    image_layer->InvalidateDeviceObjects();
+}
+
+int VL_SlideContainer::OffscreenReaderCount() const {
+    int count = image_layer->NeedsOffscreen() ? 1 : 0;
+    for (const auto& object : visual_objects)
+        count += object->NeedsBackground() ? 1 : 0;
+    return count;
 }
 
 }  // namespace vellumo

@@ -1,8 +1,14 @@
 #include "scene/slide_show.h"
 
+#include <cmath>
+
 #include "archive/class_registry.h"
+#include "platform/gfx/device.h"
 
 namespace vellumo {
+
+VL_SlideShow_Light::VL_SlideShow_Light() = default;
+VL_SlideShow_Light::~VL_SlideShow_Light() = default;
 
 // Both lists are read one element at a time: a damaged count fails at the end of the bytes.
 void VL_SlideShow_Light::ReadFields(VL_IOF_Virtual& ar, std::uint32_t /*version*/) {
@@ -41,6 +47,109 @@ void VL_SlideShow_Light::WriteRecord(VL_IOF_Virtual& ar) const {
         for (const auto& audio_file : audio_files)
             audio_file->WriteRecord(ar);
     }
+}
+
+// ---- Playing ----
+
+float FadeFactor(float a, float fade_in, float display_time, float fade_out) {
+    if (a < fade_in)
+        return (fade_in - a) / fade_in;
+    if (a > fade_in + display_time)
+        return fade_out > 0 ? (a - fade_in - display_time) / fade_out : 1.0f;
+    return 0.0f;
+}
+
+std::uint32_t FadeAlpha(float factor) {
+    const float alpha = std::trunc(factor * 255.0f);
+    if (!std::isfinite(alpha))
+        return 0;
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(alpha)) & 0xFFu;
+}
+
+void VL_SlideShow_Light::Prepare() {
+    for (const auto& slide : slides)
+        slide->Prepare();
+}
+
+void VL_SlideShow_Light::SetPicturePosition(std::int32_t position) {
+    for (const auto& slide : slides)
+        slide->SetPicturePosition(position);
+}
+
+// The show opens on a fully visible first slide: its timing starts one fade-in ago.
+void VL_SlideShow_Light::Start(float time) {
+    current_slide_ = slides.front();
+    slide_start_ = time - static_cast<float>(current_slide_->fade_in.Value());
+    next_index_ = 1;
+    current_slide_->SetUp();
+}
+
+void VL_SlideShow_Light::MakeFadeOverlay() {
+    gfx::Device* device = gfx::CurrentDevice();
+    if (device == nullptr)
+        return;
+    auto overlay = std::make_unique<ScreenQuad>();
+    if (MakeColouredScreenQuad(*device, static_cast<float>(device->BackBufferWidth()),
+                               static_cast<float>(device->BackBufferHeight()), 0x00000000u,
+                               *overlay)) {
+        fade_overlay_ = std::move(overlay);
+    }
+}
+
+void VL_SlideShow_Light::Advance(float time) {
+    if (slides.empty())
+        return;
+    if (current_slide_ == nullptr) {
+        Start(time);
+    } else if (slides.size() >= 2) {
+        const float fade_in = static_cast<float>(current_slide_->fade_in.Value());
+        const float show = static_cast<float>(current_slide_->display_time.Value());
+        const float fade_out = static_cast<float>(current_slide_->fade_out.Value());
+        if (time - slide_start_ > fade_in + show + fade_out) {
+            current_slide_->SetSoundsEnabled(false);
+            current_slide_ = slides[next_index_ < slides.size() ? next_index_ : 0];
+            slide_start_ = time;
+            next_index_ = next_index_ + 1 < slides.size() ? next_index_ + 1 : 0;
+            current_slide_->SetUp();
+        }
+        const float a = time - slide_start_;
+        overlay_alpha_ =
+            FadeAlpha(FadeFactor(a, static_cast<float>(current_slide_->fade_in.Value()),
+                                 static_cast<float>(current_slide_->display_time.Value()),
+                                 static_cast<float>(current_slide_->fade_out.Value())));
+    }
+    if (fade_overlay_ == nullptr)
+        MakeFadeOverlay();
+    if (fade_overlay_ != nullptr)
+        SetScreenQuadColour(*fade_overlay_, overlay_alpha_ << 24);
+    current_slide_->Advance(time);
+}
+
+void VL_SlideShow_Light::Draw(bool flag) {
+    if (current_slide_ == nullptr) {
+        // Nothing to show: black, not whatever the target held.
+        if (gfx::Device* device = gfx::CurrentDevice())
+            device->Clear(gfx::ClearFlags::Target, 0xFF000000u, 1.0f, 0);
+        return;
+    }
+    VL_2D_Light& layer = *current_slide_->image_layer;
+    const int readers = current_slide_->OffscreenReaderCount();
+    if (readers > 0)
+        layer.BeginOffscreen();
+    layer.RenderBackground(flag);
+    layer.RenderItems(current_slide_->visual_objects, readers);
+    layer.RenderOverlay(flag);
+    layer.DrawColouredQuad(fade_overlay_.get());
+}
+
+void VL_SlideShow_Light::ReleaseDeviceResources() {
+    for (const auto& slide : slides)
+        slide->ReleaseDeviceResources();
+}
+
+void VL_SlideShow_Light::RestartCurrentSlide() {
+    if (current_slide_ != nullptr)
+        current_slide_->image_layer->RestoreDeviceObjects();
 }
 
 }  // namespace vellumo
