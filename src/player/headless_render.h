@@ -5,8 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace vellumo {
@@ -16,7 +14,7 @@ struct HeadlessOptions {
     std::vector<std::filesystem::path> module_dirs;
     std::uint32_t width = 1280;
     std::uint32_t height = 720;
-    std::uint32_t fps = 30;  // the step is 1/fps seconds
+    double fps = 30;  // the step is 1/fps seconds
 
     // --render OUT.png --at T: the frame drawn at T.
     std::filesystem::path render_out;
@@ -30,14 +28,5 @@ struct HeadlessOptions {
 // Exit codes: 0 written, 1 bad options, 2 a document or file that cannot be read or
 // written (one line on stderr says what and where).
 int RunHeadlessRender(const HeadlessOptions& options);
-
-// Parses the headless options from a command line (program name excluded): nullopt when
-// none of --render and --frames is present; sets *usage_error (and gives options) when they
-// are present but wrong.
-struct HeadlessParse {
-    HeadlessOptions options;
-    std::string usage_error;  // empty when the options are usable
-};
-std::optional<HeadlessParse> ParseHeadlessOptions(const std::vector<std::string>& args);
 
 }  // namespace vellumo

@@ -7,13 +7,9 @@ namespace vellumo {
 
 class SettingsStore;
 
-// How the picture is placed on the screen: the user chooses one of the first three; the
-// image layer uses the fourth for slides drawn into a render target.
-enum class PicturePosition : std::uint32_t { Stretch = 0, Fit = 1, Fill = 2, Offscreen = 3 };
-
 // The player's settings, as the player starts with them.
 struct PlayerSettings {
-    std::uint32_t picture_position = 2;  // 0 Stretch, 1 Fit, 2 Fill
+    std::uint32_t picture_position = 2;  // 0 Stretch, 1 Fit, 2 Fill (3, offscreen, is not a choice)
     std::uint32_t sound_volume = 100;    // 0..100
     std::uint32_t sound_balance = 50;    // 0..100, stored only
     std::uint32_t mute_sound = 0;        // 0 or 1

@@ -19,14 +19,11 @@
 
 namespace vellumo {
 
-namespace gfx {
-class Device;
-class Texture;
-class VertexBuffer;
-}  // namespace gfx
-
 class VL_SlideShow_Light;
 class VL_DocResManager;
+class VL_MediaCache;
+class ModuleSearch;
+class DocumentFile;
 
 // The error value of a document that cannot be loaded; the host shows "Could not load
 // required media." for it.
@@ -51,6 +48,7 @@ struct SceneSlot {
     std::unique_ptr<VL_SlideShow_Light> slide_show;      // null until loaded
     std::unique_ptr<VL_DocResManager> resource_manager;  // read with this unit's document
     std::size_t playlist_cursor = 0;                     // the next background audio file
+    std::unique_ptr<VL_MediaCache> own_resources;        // the executable's own images: the splash
     bool loaded = false;
     bool splash_drawn = false;
 };
@@ -93,12 +91,18 @@ private:
     void DrawSplash(SceneSlot& slot);
     void LoadSlot(SceneSlot& slot);
     void Fail(std::string message);
+    // The document file, opened once for every unit; null (and the error set) when it
+    // cannot be opened.
+    const DocumentFile* File();
 
     DocumentSource source_;
     PlayerSettings settings_;
     std::array<SceneSlot, kSlotCount> slots_;
     SceneSlot* current_ = nullptr;
     gfx::Device* device_ = nullptr;
+    std::shared_ptr<const ModuleSearch> search_;
+    std::shared_ptr<const DocumentFile> file_;
+    bool file_tried_ = false;
     std::optional<std::uint32_t> error_;
     std::string error_message_;
 };

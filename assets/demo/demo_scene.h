@@ -1,0 +1,31 @@
+#pragma once
+
+// The built-in demo scene: what Vellumo plays when it is given no scene, and a small example
+// document for users to study. It is made here, by our own code, with our own pictures, and
+// written by our own document writer, so nothing in it comes from the authoring tool.
+
+#include <cstdint>
+#include <vector>
+
+#include "document/document.h"
+
+namespace vellumo {
+
+// The demo as a document in memory: three slides, each fading through black into the next.
+//   0 "Valley": the built-in landscape ("common_res.dll" 5), the camera still, so the
+//     picture position alone places it;
+//   1 "Harbour at night": a tall picture carried by the document, under the slow camera;
+//     in Fit it shows bars left and right on a wide screen, in Fill it is cropped;
+//   2 "Aurora": a panorama carried by the document, the camera zooming further; in Fit it
+//     shows bars above and below.
+// Item families add their items here as they come to play.
+SceneDocument BuildDemoScene();
+
+// The demo's document bytes, as our writer writes them.
+std::vector<std::uint8_t> DemoSceneBytes();
+
+// The demo's pictures, as the BMP files the document carries (exposed for tests).
+std::vector<std::uint8_t> DemoHarbourPicture();
+std::vector<std::uint8_t> DemoAuroraPicture();
+
+}  // namespace vellumo

@@ -1,0 +1,76 @@
+#include "player/document_file.h"
+
+#include <new>
+
+#include "archive/damaged_document.h"
+#include "assets/demo/demo_scene.h"
+#include "platform/modules/mapped_file.h"
+#include "platform/modules/pe_resources.h"
+
+namespace vellumo {
+
+namespace {
+
+constexpr std::uint32_t kDocumentResourceId = 107;
+
+// A path made safe for a one-line message.
+std::string ForLine(const std::filesystem::path& path) {
+    std::string text;
+    for (const char c : path.string())
+        text += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+    return text;
+}
+
+}  // namespace
+
+DocumentFile::~DocumentFile() = default;
+
+std::shared_ptr<const DocumentFile> DocumentFile::Open(const DocumentSource& source) {
+    std::shared_ptr<DocumentFile> document(new DocumentFile());
+    if (source.IsBuiltInDemo()) {
+        document->name_ = "the built-in demo scene";
+        document->owned_ = DemoSceneBytes();
+        document->bytes_ = document->owned_;
+        return document;
+    }
+    document->name_ = ForLine(source.path);
+    try {
+        document->file_ = std::make_unique<MappedFile>(source.path);
+        const auto file = document->file_->Bytes();
+        if (file.empty())
+            throw DocumentLoadError(document->name_ + ": the file is empty");
+        document->bytes_ = file;
+        if (LooksLikeModule(file)) {
+            document->is_module_ = true;
+            const PeResources module(file);
+            const auto resource = module.Find(kResourceTypeVlx, kDocumentResourceId);
+            if (!resource || resource->empty()) {
+                throw DocumentLoadError(document->name_ +
+                                        ": module holds no document (resource type VLX, id 107)");
+            }
+            document->bytes_ = *resource;
+            document->start_ = static_cast<std::uint64_t>(resource->data() - file.data());
+        }
+    } catch (const FileError& e) {
+        throw DocumentLoadError(e.what());
+    } catch (const DamagedModule& e) {
+        throw DocumentLoadError(document->name_ + ": " + e.what());
+    }
+    return document;
+}
+
+SceneDocument DocumentFile::Read() const {
+    try {
+        return ReadDocument(bytes_);
+    } catch (const DamagedDocument& e) {
+        std::string line = name_ + ": " + e.what();
+        if (start_ != 0) {
+            line += " (the document starts at byte " + std::to_string(start_) + " of the module)";
+        }
+        throw DocumentLoadError(line);
+    } catch (const std::bad_alloc&) {
+        throw DocumentLoadError(name_ + ": out of memory while reading the document");
+    }
+}
+
+}  // namespace vellumo

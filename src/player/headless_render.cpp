@@ -1,0 +1,124 @@
+#include "player/headless_render.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "params/random.h"
+#include "platform/gfx/device.h"
+#include "platform/settings/settings_store.h"
+#include "player/player_settings.h"
+#include "player/scene_driver.h"
+
+namespace vellumo {
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitUsage = 1;
+constexpr int kExitUnreadable = 2;
+
+int Usage(const std::string& what) {
+    std::fprintf(stderr, "vellumo: %s\n", what.c_str());
+    return kExitUsage;
+}
+
+int Unreadable(const std::string& what) {
+    std::fprintf(stderr, "vellumo: %s\n", what.c_str());
+    return kExitUnreadable;
+}
+
+// Scene time of frame k: computed from k, never summed, so no error builds up.
+float FrameTime(std::int64_t k, double fps) {
+    return static_cast<float>(double(k) / fps);
+}
+
+}  // namespace
+
+int RunHeadlessRender(const HeadlessOptions& options) {
+    const bool single = !options.render_out.empty();
+    const bool sequence = !options.frames_dir.empty();
+    if (single == sequence)
+        return Usage("give one of --render OUT.png and --frames DIR");
+    if (!(options.fps > 0) || !std::isfinite(options.fps) || options.fps > 1000)
+        return Usage("--fps must be above 0 and at most 1000");
+    if (options.width == 0 || options.height == 0 || options.width > 16384 ||
+        options.height > 16384)
+        return Usage("--size must be 1 to 16384 pixels each way");
+    const float end = single ? options.at : options.to;
+    if (!std::isfinite(end) || end < 0 || (sequence && !(options.from >= 0)) ||
+        (sequence && options.from > options.to))
+        return Usage(single ? "--at must be a time of 0 or more"
+                            : "--from and --to must be times with 0 <= A <= B");
+    // Frames are counted in 64 bits, but a run of more than a day of scene time is a typo.
+    if (double(end) * options.fps > 1e8)
+        return Usage("the time asked for is too far away");
+
+    // The user's picture position applies here as in a window; nothing else is read.
+    SettingsStore store(SettingsStore::DefaultPath());
+    PlayerSettingsStore player_settings(store);
+    const PlayerSettings settings = player_settings.Read();
+
+    // Every run starts the generator afresh, so the same command gives the same pixels.
+    Srand(1);
+
+    DocumentSource source;
+    source.path = options.scene;
+    source.module_dirs = options.module_dirs;
+    SceneDriver driver(source, settings);
+    if (driver.Error())
+        return kExitUnreadable;  // the driver has said why
+
+    std::string error;
+    auto device = gfx::CreateHeadlessDevice(options.width, options.height, &error);
+    if (!device)
+        return Unreadable("no headless graphics device: " + error);
+
+    // As in a window: the splash, then the load; neither counts as scene time.
+    driver.SelectRenderUnit(0, *device);
+    driver.RenderScene(0.0f);
+    device->Present();
+    driver.SelectRenderUnit(0, *device);
+    driver.RenderScene(0.0f);
+    device->Present();
+    if (driver.Error())
+        return kExitUnreadable;
+
+    if (sequence) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.frames_dir, ec);
+        if (ec) {
+            return Unreadable("cannot make the folder " + options.frames_dir.string() + ": " +
+                              ec.message());
+        }
+    }
+
+    // Frames at k / fps while that is before the end, then one at the end itself.
+    const auto steps = static_cast<std::int64_t>(std::ceil(double(end) * options.fps));
+    std::int64_t written = 0;
+    for (std::int64_t k = 0; k <= steps; ++k) {
+        const float t = k == steps ? end : FrameTime(k, options.fps);
+        if (k < steps && t >= end)
+            continue;  // the step landed on the end already
+        driver.SelectRenderUnit(0, *device);
+        driver.RenderScene(t);
+        const bool keep = single ? k == steps : (t >= options.from && t <= options.to);
+        if (keep) {
+            std::filesystem::path out = options.render_out;
+            if (sequence) {
+                char name[32];
+                std::snprintf(name, sizeof(name), "frame-%06lld.png",
+                              static_cast<long long>(written));
+                out = options.frames_dir / name;
+            }
+            if (!gfx::WritePng(out, device->ReadPixels(nullptr), &error))
+                return Unreadable(error);
+            ++written;
+        }
+        device->Present();
+    }
+    return kExitOk;
+}
+
+}  // namespace vellumo

@@ -1,0 +1,254 @@
+#include "player/scene_driver.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <stdexcept>
+
+#include "platform/gfx/device.h"
+#include "player/document_file.h"
+#include "resources/doc_res_manager.h"
+#include "resources/media_cache.h"
+#include "scene/slide_show.h"
+
+namespace vellumo {
+
+namespace {
+
+constexpr std::uint32_t kSplashResourceId = 5;
+
+// The splash's vertices: pre-transformed position, diffuse colour, one texture coordinate.
+struct SplashVertex {
+    float x, y, z, rhw;
+    std::uint32_t diffuse;
+    float u, v;
+};
+static_assert(sizeof(SplashVertex) == 28);
+
+std::shared_ptr<ModuleSearch> MakeSearch(const DocumentSource& source) {
+    auto search = std::make_shared<ModuleSearch>();
+    for (const auto& folder : source.module_dirs)
+        search->AddFolder(folder);
+    if (!source.IsBuiltInDemo()) {
+        search->SetDocumentFolder(source.path.parent_path().empty() ? std::filesystem::path(".")
+                                                                    : source.path.parent_path());
+    }
+    return search;
+}
+
+// --- the slide show's run-time operations ---------------------------------------------------
+// TRANSITIONAL: the slide show's run time is being written beside the player; until its
+// operations exist these calls compile to nothing. Removed once they land.
+template <typename Show>
+void Advance(Show& show, float time) {
+    if constexpr (requires { show.Advance(time); })
+        show.Advance(time);
+}
+template <typename Show>
+void Draw(Show& show) {
+    if constexpr (requires { show.Draw(0); })
+        show.Draw(0);
+}
+template <typename Show>
+void ReleaseDeviceResources(Show& show) {
+    if constexpr (requires { show.ReleaseDeviceResources(); })
+        show.ReleaseDeviceResources();
+}
+template <typename Show>
+void RestartCurrentSlide(Show& show) {
+    if constexpr (requires { show.RestartCurrentSlide(); })
+        show.RestartCurrentSlide();
+}
+template <typename Slide>
+void Prepare(Slide& slide) {
+    if constexpr (requires { slide.Prepare(); })
+        slide.Prepare();
+}
+template <typename Slide>
+void SetPicturePosition(Slide& slide, std::uint32_t position) {
+    if constexpr (requires { slide.SetPicturePosition(position); })
+        slide.SetPicturePosition(position);
+}
+
+}  // namespace
+
+SceneDriver::SceneDriver(DocumentSource source, PlayerSettings settings)
+    : source_(std::move(source)), settings_(settings) {
+    auto search = MakeSearch(source_);
+    // A screensaver or module file is the executable's own module: its splash stands before
+    // the built-in one. Whether the file is one is known once it is opened.
+    if (!source_.IsBuiltInDemo()) {
+        if (const DocumentFile* file = File(); file && file->IsModule())
+            search->SetOwnModule(source_.path);
+    }
+    search_ = std::move(search);
+}
+
+SceneDriver::~SceneDriver() {
+    // The current manager must not outlive the slots that own the managers.
+    for (const auto& slot : slots_) {
+        if (slot.resource_manager && CurrentDocResManager() == slot.resource_manager.get())
+            SetCurrentDocResManager(nullptr);
+    }
+    if (device_ && gfx::CurrentDevice() == device_)
+        gfx::SetCurrentDevice(nullptr);
+}
+
+const DocumentFile* SceneDriver::File() {
+    if (!file_tried_) {
+        file_tried_ = true;
+        try {
+            file_ = DocumentFile::Open(source_);
+        } catch (const DocumentLoadError& e) {
+            Fail(e.what());
+        }
+    }
+    return file_.get();
+}
+
+void SceneDriver::Fail(std::string message) {
+    if (error_)
+        return;  // the first failure is the one the user is told about
+    error_ = kErrorLoadingMedia;
+    error_message_ = std::move(message);
+    std::fprintf(stderr, "vellumo: %s\n", error_message_.c_str());
+}
+
+void SceneDriver::SelectRenderUnit(int unit, gfx::Device& device) {
+    if (unit < 0 || unit >= kSlotCount)
+        throw std::out_of_range("render unit " + std::to_string(unit) + " has no scene slot");
+    current_ = &slots_[unit];
+    device_ = &device;
+    gfx::SetCurrentDevice(&device);
+    if (current_->resource_manager)
+        SetCurrentDocResManager(current_->resource_manager.get());
+}
+
+void SceneDriver::RenderScene(float time) {
+    if (!current_ || !device_ || error_)
+        return;
+    SceneSlot& slot = *current_;
+    if (slot.loaded) {
+        if (!slot.slide_show)
+            return;
+        gfx::Device& device = *device_;
+        if (slot.slide_show->slides.empty()) {
+            // Nothing to show: black, rather than the first Advance's missing slide.
+            device.BeginScene();
+            device.Clear(gfx::ClearFlags::Target, 0xFF000000, 1, 0);
+            device.EndScene();
+            return;
+        }
+        Advance(*slot.slide_show, time);
+        device.BeginScene();
+        Draw(*slot.slide_show);
+        device.EndScene();
+    } else if (slot.splash_drawn) {
+        LoadSlot(slot);
+    } else {
+        DrawSplash(slot);
+    }
+}
+
+void SceneDriver::DrawSplash(SceneSlot& slot) {
+    gfx::Device& device = *device_;
+    if (!slot.own_resources)
+        slot.own_resources = std::make_unique<VL_MediaCache>(search_);
+    // Made again every time, as the quad is: a splash drawn after a device change must not
+    // use the old device's texture.
+    slot.own_resources->Clear();
+    slot.splash.texture = slot.own_resources->LoadOwnTexture(&device, kSplashResourceId, false);
+    slot.splash.format = gfx::VertexFormat::RhwColorTex;
+    slot.splash.primitive = gfx::Primitive::TriangleStrip;
+    slot.splash.primitive_count = 2;
+    slot.splash.vertices = device.CreateVertexBuffer(4 * sizeof(SplashVertex));
+
+    // A centred square two thirds of the height high.
+    const float w = float(device.BackBufferWidth()), h = float(device.BackBufferHeight());
+    const float side = 2.0f * h / 3.0f;
+    const float left = (w - side) / 2.0f, top = (h - side) / 2.0f;
+    const std::uint32_t white = 0xFFFFFFFF;
+    const SplashVertex quad[4] = {{left, top + side, 0, 1, white, 0, 1},
+                                  {left, top, 0, 1, white, 0, 0},
+                                  {left + side, top + side, 0, 1, white, 1, 1},
+                                  {left + side, top, 0, 1, white, 1, 0}};
+    if (slot.splash.vertices) {
+        auto bytes = slot.splash.vertices->Lock();
+        std::memcpy(bytes.data(), quad, sizeof(quad));
+        slot.splash.vertices->Unlock();
+    }
+
+    device.BeginScene();
+    device.Clear(gfx::ClearFlags::Target, 0x00000000, 1, 0);
+    device.SetSamplerState(0, gfx::SamplerState::MinFilter, gfx::Filter::Linear);
+    device.SetSamplerState(0, gfx::SamplerState::MagFilter, gfx::Filter::Linear);
+    device.SetTexture(0, slot.splash.texture);
+    device.SetVertexFormat(slot.splash.format);
+    device.SetStreamSource(slot.splash.vertices);
+    if (slot.splash.vertices)
+        device.DrawPrimitive(slot.splash.primitive, 0, slot.splash.primitive_count);
+    device.EndScene();
+    slot.splash_drawn = true;
+}
+
+void SceneDriver::LoadSlot(SceneSlot& slot) {
+    slot.loaded = true;
+    const DocumentFile* file = File();
+    if (!file)
+        return;
+    try {
+        SceneDocument document = file->Read();
+        slot.resource_manager = std::move(document.resources);
+        slot.resource_manager->SetModuleSearch(search_);
+        SetCurrentDocResManager(slot.resource_manager.get());
+        slot.resource_manager->LoadDeviceObjects(device_);
+        slot.slide_show = std::move(document.slide_show);
+        for (const auto& slide : slot.slide_show->slides)
+            Prepare(*slide);
+        for (const auto& slide : slot.slide_show->slides)
+            SetPicturePosition(*slide, settings_.picture_position);
+        // The background playlist starts at its first file; playing it belongs to the
+        // audio-file player, which moves the cursor on as each file ends.
+        slot.playlist_cursor = slot.slide_show->audio_files.empty() ? 0 : 1;
+    } catch (const DocumentLoadError& e) {
+        Fail(e.what());
+    } catch (const std::bad_alloc&) {
+        Fail(file->Name() + ": out of memory while loading the scene");
+    } catch (const std::exception& e) {
+        Fail(file->Name() + ": " + e.what());
+    }
+    if (error_) {
+        // A unit whose load failed shows nothing of it.
+        slot.slide_show.reset();
+        if (CurrentDocResManager() == slot.resource_manager.get())
+            SetCurrentDocResManager(nullptr);
+        slot.resource_manager.reset();
+    }
+}
+
+void SceneDriver::OnDeviceLost() {
+    if (current_ && current_->slide_show)
+        ReleaseDeviceResources(*current_->slide_show);
+}
+
+void SceneDriver::OnDeviceReset() {
+    // What the slides released comes back for the slide on screen now, not only when the
+    // next slide starts.
+    if (current_ && current_->slide_show && !current_->slide_show->slides.empty())
+        RestartCurrentSlide(*current_->slide_show);
+}
+
+void SceneDriver::OnMediaEvent(int code) {
+    if (code != 1 || !current_ || !current_->slide_show)
+        return;
+    // The next file plays; after the last, the list starts again at its first.
+    const std::size_t count = current_->slide_show->audio_files.size();
+    if (count == 0)
+        return;
+    if (current_->playlist_cursor >= count)
+        current_->playlist_cursor = 0;
+    current_->playlist_cursor += 1;
+}
+
+}  // namespace vellumo
