@@ -1,0 +1,203 @@
+// Headless rendering of whole scenes on llvmpipe: the PNG asked for, the same bytes on every
+// run, the demo's slides and fades at the times they are due, numbered frames, exit codes.
+
+#include "player/headless_render.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/image.h"
+
+namespace vellumo {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Mean {
+    double r = 0, g = 0, b = 0;
+    double Brightness() const { return (r + g + b) / 3; }
+};
+
+Mean MeanColour(const gfx::Image& image) {
+    Mean m;
+    const double n = double(image.width) * image.height;
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        for (std::uint32_t x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = image.At(x, y);
+            m.r += p[0] / n;
+            m.g += p[1] / n;
+            m.b += p[2] / n;
+        }
+    }
+    return m;
+}
+
+// How different the pixels are from each other: a flat frame (a clear, a stuck splash)
+// has none.
+double Spread(const gfx::Image& image) {
+    const double mean = MeanColour(image).Brightness();
+    double sum = 0;
+    for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        const double v = (image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2]) / 3.0 - mean;
+        sum += v * v;
+    }
+    return std::sqrt(sum / (image.rgba.size() / 4));
+}
+
+class HeadlessRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("vellumo-headless-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "config");
+        // The user's settings must not change what the tests see: an empty configuration.
+        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    HeadlessOptions Render(const std::string& name, float at) {
+        HeadlessOptions o;
+        o.width = 160;
+        o.height = 90;
+        o.render_out = dir_ / name;
+        o.at = at;
+        return o;
+    }
+    gfx::Image Decode(const std::filesystem::path& path) {
+        std::string error;
+        const auto decoded = gfx::DecodeImage(ReadFile(path), &error);
+        EXPECT_TRUE(decoded) << error;
+        return decoded ? gfx::ToImage(*decoded) : gfx::Image{};
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(HeadlessRenderTest, WritesThePictureAskedForTheSameEveryRun) {
+    HeadlessOptions o = Render("a.png", 2.5f);
+    o.width = 200;
+    o.height = 120;
+    ASSERT_EQ(RunHeadlessRender(o), 0);
+    o.render_out = dir_ / "b.png";
+    ASSERT_EQ(RunHeadlessRender(o), 0);
+    const auto a = ReadFile(dir_ / "a.png");
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, ReadFile(dir_ / "b.png"));
+    const gfx::Image image = Decode(dir_ / "a.png");
+    EXPECT_EQ(image.width, 200u);
+    EXPECT_EQ(image.height, 120u);
+}
+
+// The demo: slide 0 (the valley, still) from t = 0, a switch at the first frame after 7 s
+// that starts the harbour from black, the harbour fully shown from about 8 s, the aurora
+// after the next switch near 15 s.
+TEST_F(HeadlessRenderTest, TheDemoShowsItsSlidesAndFadesThroughBlack) {
+    struct Case {
+        const char* name;
+        float at;
+    } cases[] = {{"valley.png", 3.0f},
+                 {"fade.png", 7.05f},
+                 {"harbour.png", 10.0f},
+                 {"aurora.png", 18.0f}};
+    for (const Case& c : cases)
+        ASSERT_EQ(RunHeadlessRender(Render(c.name, c.at)), 0) << c.name;
+    const gfx::Image valley = Decode(dir_ / "valley.png");
+    const gfx::Image fade = Decode(dir_ / "fade.png");
+    const gfx::Image harbour = Decode(dir_ / "harbour.png");
+    const gfx::Image aurora = Decode(dir_ / "aurora.png");
+
+    // A picture, not a clear: bright and varied.
+    EXPECT_GT(MeanColour(valley).Brightness(), 40);
+    EXPECT_GT(Spread(valley), 10);
+    // Just after the switch the overlay is almost opaque black.
+    EXPECT_LT(MeanColour(fade).Brightness(), 10);
+    // The harbour at night is mostly deep blue.
+    const Mean h = MeanColour(harbour);
+    EXPECT_GT(h.b, h.r + 10);
+    EXPECT_GT(Spread(harbour), 5);
+    // The aurora's sky is teal and green, not red.
+    const Mean a = MeanColour(aurora);
+    EXPECT_GT(a.g, a.r + 5);
+    EXPECT_GT(Spread(aurora), 5);
+}
+
+TEST_F(HeadlessRenderTest, FramesOfAnIntervalAreNumberedFromZero) {
+    HeadlessOptions o;
+    o.width = 64;
+    o.height = 36;
+    o.frames_dir = dir_ / "frames";
+    o.from = 1.0f;
+    o.to = 1.1f;  // 1, 1 1/30, 1 2/30, 1.1 at 30 frames per second
+    ASSERT_EQ(RunHeadlessRender(o), 0);
+    for (int i = 0; i < 4; ++i) {
+        const auto path = o.frames_dir / ("frame-00000" + std::to_string(i) + ".png");
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
+    EXPECT_FALSE(std::filesystem::exists(o.frames_dir / "frame-000004.png"));
+    // The last frame of the interval is the frame --render draws at its end.
+    HeadlessOptions single = Render("end.png", 1.1f);
+    single.width = 64;
+    single.height = 36;
+    ASSERT_EQ(RunHeadlessRender(single), 0);
+    EXPECT_EQ(ReadFile(o.frames_dir / "frame-000003.png"), ReadFile(dir_ / "end.png"));
+}
+
+TEST_F(HeadlessRenderTest, BadOptionsExitWithOneAndUnreadableScenesWithTwo) {
+    struct Case {
+        const char* what;
+        HeadlessOptions options;
+        int code;
+        const char* says;
+    };
+    HeadlessOptions neither;
+    HeadlessOptions both = Render("x.png", 1);
+    both.frames_dir = dir_ / "f";
+    HeadlessOptions no_fps = Render("x.png", 1);
+    no_fps.fps = 0;
+    HeadlessOptions backwards;
+    backwards.frames_dir = dir_ / "f";
+    backwards.from = 2;
+    backwards.to = 1;
+    HeadlessOptions missing = Render("x.png", 1);
+    missing.scene = dir_ / "no-such-scene.vlx";
+    HeadlessOptions damaged = Render("x.png", 1);
+    damaged.scene = dir_ / "damaged.vlx";
+    std::ofstream(damaged.scene) << "\xFF\xFE\xFF\x05VMK";
+    HeadlessOptions unwritable = Render("x.png", 0);
+    unwritable.render_out = dir_ / "no-such-folder" / "x.png";
+    const Case cases[] = {
+        {"neither", neither, 1, "--render"},
+        {"both", both, 1, "--render"},
+        {"no fps", no_fps, 1, "--fps"},
+        {"backwards", backwards, 1, "--from"},
+        {"missing", missing, 2, "no-such-scene.vlx"},
+        {"damaged", damaged, 2, "byte"},
+        {"unwritable", unwritable, 2, "no-such-folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(RunHeadlessRender(c.options), c.code);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_THAT(err, HasSubstr(c.says));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "x.png"));
+}
+
+}  // namespace
+}  // namespace vellumo

@@ -1,0 +1,291 @@
+// The scene driver on the recording back end: the splash square, the order splash → load →
+// scene, render units with their own documents and managers, and documents that cannot be
+// loaded.
+
+#include "player/scene_driver.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "assets/demo/demo_scene.h"
+#include "document/document.h"
+#include "platform/gfx/device.h"
+#include "platform/gfx/recording.h"
+#include "platform/modules/pe_builder.h"
+#include "resources/doc_res_manager.h"
+#include "scene/slide_show.h"
+
+namespace vellumo {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct SplashVertex {
+    float x, y, z, rhw;
+    std::uint32_t diffuse;
+    float u, v;
+};
+
+std::vector<SplashVertex> SplashVertices(const SceneSlot& slot) {
+    const auto bytes = slot.splash.vertices->data();
+    std::vector<SplashVertex> out(bytes.size() / sizeof(SplashVertex));
+    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(SplashVertex));
+    return out;
+}
+
+// A 2 x 2 BMP, 24 bits, rows from the bottom.
+std::vector<std::uint8_t> TinyBmp() {
+    std::vector<std::uint8_t> b(54 + 16, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    b[2] = std::uint8_t(b.size());
+    b[10] = 54;
+    b[14] = 40;
+    b[18] = 2;
+    b[22] = 2;
+    b[26] = 1;
+    b[28] = 24;
+    return b;
+}
+
+std::vector<std::uint8_t> DocumentBytes(std::size_t slides, std::size_t audio_files) {
+    SceneDocument document;
+    for (std::size_t i = 0; i < slides; ++i)
+        document.slide_show->slides.push_back(std::make_shared<VL_SlideContainer>());
+    for (std::size_t i = 0; i < audio_files; ++i) {
+        auto file = std::make_shared<VL_AudioFile>();
+        file->name = u"track.mp3";
+        document.slide_show->audio_files.push_back(file);
+    }
+    return WriteDocument(document);
+}
+
+class SceneDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("vellumo-scene-driver-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        SetCurrentDocResManager(nullptr);
+        gfx::SetCurrentDevice(nullptr);
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::unique_ptr<gfx::Device> Device(std::uint32_t w, std::uint32_t h) {
+        return gfx::CreateRecordingDevice(w, h, recording_);
+    }
+    std::filesystem::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        const auto path = dir_ / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    }
+    // One frame of unit 0, with the recording holding that frame only.
+    void Frame(SceneDriver& driver, gfx::Device& device, float time) {
+        recording_->Clear();
+        driver.SelectRenderUnit(0, device);
+        driver.RenderScene(time);
+    }
+
+    std::shared_ptr<gfx::Recording> recording_ = std::make_shared<gfx::Recording>();
+    std::filesystem::path dir_;
+};
+
+TEST_F(SceneDriverTest, SplashIsACentredSquareTwoThirdsOfTheHeight) {
+    struct Case {
+        std::uint32_t width, height;
+        float side, left, top;
+    } cases[] = {
+        {1920, 1080, 720, 600, 180},
+        {1280, 720, 480, 400, 120},
+        {600, 400, 800.0f / 3, (600 - 800.0f / 3) / 2, (400 - 800.0f / 3) / 2},
+        {300, 600, 400, -50, 100},  // taller than wide: the square overhangs both sides
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto device = Device(c.width, c.height);
+        SceneDriver driver(DocumentSource::BuiltInDemo(), {});
+        Frame(driver, *device, 0);
+        const SceneSlot& slot = driver.Slot(0);
+        ASSERT_TRUE(slot.splash.vertices);
+        const auto v = SplashVertices(slot);
+        ASSERT_EQ(v.size(), 4u);
+        const float r = c.left + c.side, b = c.top + c.side;
+        // Bottom left, top left, bottom right, top right: a strip of two triangles.
+        const float expected[4][4] = {
+            {c.left, b, 0, 1}, {c.left, c.top, 0, 0}, {r, b, 1, 1}, {r, c.top, 1, 0}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(v[i].x, expected[i][0]) << i;
+            EXPECT_FLOAT_EQ(v[i].y, expected[i][1]) << i;
+            EXPECT_EQ(v[i].u, expected[i][2]) << i;
+            EXPECT_EQ(v[i].v, expected[i][3]) << i;
+            EXPECT_EQ(v[i].z, 0.0f);
+            EXPECT_EQ(v[i].rhw, 1.0f);
+            EXPECT_EQ(v[i].diffuse, 0xFFFFFFFFu);
+        }
+    }
+}
+
+TEST_F(SceneDriverTest, FirstFrameSplashSecondLoadsThirdPlays) {
+    auto device = Device(320, 180);
+    SceneDriver driver(DocumentSource::BuiltInDemo(), {});
+
+    Frame(driver, *device, 0);
+    const SceneSlot& slot = driver.Slot(0);
+    EXPECT_TRUE(slot.splash_drawn);
+    EXPECT_FALSE(slot.loaded);
+    const auto splash = recording_->Texts();
+    EXPECT_EQ(splash.front(), "BeginScene");
+    EXPECT_EQ(splash.back(), "EndScene");
+    EXPECT_THAT(splash, Contains("Clear 1 0x00000000"));
+    EXPECT_THAT(splash, Contains("SetSamplerState 0 MinFilter 2"));
+    EXPECT_THAT(splash, Contains("SetTexture 0 texture"));  // the built-in splash
+    EXPECT_THAT(splash, Contains("SetVertexFormat RhwColorTex"));
+    EXPECT_EQ(recording_->Texts("DrawPrimitive"),
+              std::vector<std::string>{"DrawPrimitive TriangleStrip 0 2"});
+
+    Frame(driver, *device, 0);
+    EXPECT_TRUE(slot.loaded);
+    ASSERT_TRUE(slot.slide_show);
+    EXPECT_EQ(slot.slide_show->slides.size(), 3u);
+    EXPECT_EQ(CurrentDocResManager(), slot.resource_manager.get());
+    EXPECT_TRUE(recording_->Texts("Draw").empty());
+    EXPECT_TRUE(recording_->Texts("Clear").empty());
+    EXPECT_TRUE(recording_->Texts("BeginScene").empty());
+
+    Frame(driver, *device, 0);
+    EXPECT_FALSE(recording_->Texts("DrawPrimitive").empty());
+    EXPECT_EQ(slot.slide_show->CurrentSlide(), slot.slide_show->slides[0]);
+    EXPECT_FALSE(driver.Error());
+}
+
+TEST_F(SceneDriverTest, EachRenderUnitLoadsItsOwnDocumentAndManager) {
+    auto first = Device(64, 36), second = Device(128, 72);
+    SceneDriver driver(DocumentSource::BuiltInDemo(), {});
+    for (int frame = 0; frame < 3; ++frame) {
+        driver.SelectRenderUnit(0, *first);
+        driver.RenderScene(0);
+        driver.SelectRenderUnit(1, *second);
+        EXPECT_EQ(gfx::CurrentDevice(), second.get());
+        driver.RenderScene(0);
+    }
+    const SceneSlot &a = driver.Slot(0), &b = driver.Slot(1);
+    ASSERT_TRUE(a.resource_manager && b.resource_manager);
+    EXPECT_NE(a.resource_manager.get(), b.resource_manager.get());
+    EXPECT_NE(a.slide_show.get(), b.slide_show.get());
+    EXPECT_EQ(CurrentDocResManager(), b.resource_manager.get());
+    driver.SelectRenderUnit(0, *first);
+    EXPECT_EQ(CurrentDocResManager(), a.resource_manager.get());
+    EXPECT_EQ(gfx::CurrentDevice(), first.get());
+    EXPECT_FALSE(driver.Slot(2).splash_drawn);
+    EXPECT_THROW(driver.SelectRenderUnit(SceneDriver::kSlotCount, *first), std::out_of_range);
+    EXPECT_THROW(driver.SelectRenderUnit(-1, *first), std::out_of_range);
+}
+
+TEST_F(SceneDriverTest, DocumentWithoutSlidesShowsBlack) {
+    auto device = Device(64, 36);
+    SceneDriver driver(DocumentSource::File(Write("empty.vlx", DocumentBytes(0, 0))), {});
+    for (int i = 0; i < 3; ++i)
+        Frame(driver, *device, float(i));
+    EXPECT_FALSE(driver.Error());
+    EXPECT_THAT(recording_->Texts("Clear"), Contains("Clear 1 0xFF000000"));
+}
+
+TEST_F(SceneDriverTest, FinishedAudioMovesThePlaylistOnAndWraps) {
+    auto device = Device(64, 36);
+    SceneDriver driver(DocumentSource::File(Write("audio.vlx", DocumentBytes(1, 2))), {});
+    for (int i = 0; i < 2; ++i)
+        Frame(driver, *device, 0);
+    const SceneSlot& slot = driver.Slot(0);
+    EXPECT_EQ(slot.playlist_cursor, 1u);  // the first file started
+    driver.OnMediaEvent(2);               // not the finished event
+    EXPECT_EQ(slot.playlist_cursor, 1u);
+    driver.OnMediaEvent(1);
+    EXPECT_EQ(slot.playlist_cursor, 2u);
+    driver.OnMediaEvent(1);  // after the last, the first again
+    EXPECT_EQ(slot.playlist_cursor, 1u);
+}
+
+TEST_F(SceneDriverTest, ModuleCarriesTheDocumentAndItsOwnSplash) {
+    const auto pe = testing::BuildPe(
+        {{u"VLX", 107, DocumentBytes(1, 0)}, {u"VLX", 5, TinyBmp()}});
+    auto device = Device(64, 36);
+    SceneDriver driver(DocumentSource::File(Write("scene.scr", pe.bytes)), {});
+    for (int i = 0; i < 3; ++i)
+        Frame(driver, *device, 0);
+    EXPECT_FALSE(driver.Error());
+    const SceneSlot& slot = driver.Slot(0);
+    ASSERT_TRUE(slot.splash.texture);
+    EXPECT_EQ(slot.splash.texture->width(), 2u);  // the module's splash, not the built-in one
+    ASSERT_TRUE(slot.slide_show);
+    EXPECT_EQ(slot.slide_show->slides.size(), 1u);
+}
+
+TEST_F(SceneDriverTest, DocumentThatCannotBeLoadedGivesTheErrorValueAndOneLine) {
+    const auto whole = DocumentBytes(1, 0);
+    auto with_tail = whole;
+    with_tail.push_back(0x42);
+    const std::vector<std::uint8_t> truncated(whole.begin(), whole.begin() + 40);
+    struct Case {
+        std::string name;
+        std::vector<std::uint8_t> bytes;  // nothing is written when empty and `missing`
+        bool missing;
+        std::string says;
+    } cases[] = {
+        {"missing.vlx", {}, true, "missing.vlx"},
+        {"empty.vlx", {}, false, "empty"},
+        {"truncated.vlx", truncated, false, "byte"},
+        {"tail.vlx", with_tail, false, "byte"},
+        {"nodoc.scr", testing::BuildPe({{u"VLX", 5, TinyBmp()}}).bytes, false, "id 107"},
+        {"cut.scr", testing::BuildPe({{u"VLX", 107, truncated}}).bytes, false, "of the module"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = c.missing ? dir_ / c.name : Write(c.name, c.bytes);
+        auto device = Device(64, 36);
+        ::testing::internal::CaptureStderr();
+        SceneDriver driver(DocumentSource::File(path), {});
+        for (int i = 0; i < 4; ++i)
+            Frame(driver, *device, float(i));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(driver.Error());
+        EXPECT_EQ(*driver.Error(), 0x8200000bu);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_THAT(err, HasSubstr(c.says));
+        EXPECT_THAT(err, HasSubstr(c.name));
+        EXPECT_EQ(err, "vellumo: " + driver.ErrorMessage() + "\n");
+        EXPECT_FALSE(driver.Slot(0).slide_show);
+        EXPECT_EQ(CurrentDocResManager(), nullptr);
+        EXPECT_THAT(recording_->Texts(), Not(Contains("DrawPrimitive TriangleStrip 0 2")));
+    }
+}
+
+TEST(DemoScene, IsThreeSlidesWithTheirPicturesAndReadsBackAsWritten) {
+    const auto bytes = DemoSceneBytes();
+    EXPECT_EQ(bytes, DemoSceneBytes());  // made the same way every time
+    const SceneDocument document = ReadDocument(bytes);
+    ASSERT_EQ(document.slide_show->slides.size(), 3u);
+    const auto& slides = document.slide_show->slides;
+    EXPECT_EQ(slides[0]->image_layer->image.Key(), (VL_LinkKey{u"common_res.dll", 5}));
+    EXPECT_EQ(slides[0]->image_layer->camera.mode.Value(), 0);
+    for (int i : {1, 2}) {
+        EXPECT_NE(slides[i]->image_layer->camera.mode.Value(), 0);
+        EXPECT_TRUE(document.resources->ImageFiles().contains(slides[i]->image_layer->image.Key()));
+    }
+    EXPECT_EQ(WriteDocument(document), bytes);
+}
+
+}  // namespace
+}  // namespace vellumo
