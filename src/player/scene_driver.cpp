@@ -37,40 +37,6 @@ std::shared_ptr<ModuleSearch> MakeSearch(const DocumentSource& source) {
     return search;
 }
 
-// --- the slide show's run-time operations ---------------------------------------------------
-// TRANSITIONAL: the slide show's run time is being written beside the player; until its
-// operations exist these calls compile to nothing. Removed once they land.
-template <typename Show>
-void Advance(Show& show, float time) {
-    if constexpr (requires { show.Advance(time); })
-        show.Advance(time);
-}
-template <typename Show>
-void Draw(Show& show) {
-    if constexpr (requires { show.Draw(0); })
-        show.Draw(0);
-}
-template <typename Show>
-void ReleaseDeviceResources(Show& show) {
-    if constexpr (requires { show.ReleaseDeviceResources(); })
-        show.ReleaseDeviceResources();
-}
-template <typename Show>
-void RestartCurrentSlide(Show& show) {
-    if constexpr (requires { show.RestartCurrentSlide(); })
-        show.RestartCurrentSlide();
-}
-template <typename Slide>
-void Prepare(Slide& slide) {
-    if constexpr (requires { slide.Prepare(); })
-        slide.Prepare();
-}
-template <typename Slide>
-void SetPicturePosition(Slide& slide, std::uint32_t position) {
-    if constexpr (requires { slide.SetPicturePosition(position); })
-        slide.SetPicturePosition(position);
-}
-
 }  // namespace
 
 SceneDriver::SceneDriver(DocumentSource source, PlayerSettings settings)
@@ -133,16 +99,9 @@ void SceneDriver::RenderScene(float time) {
         if (!slot.slide_show)
             return;
         gfx::Device& device = *device_;
-        if (slot.slide_show->slides.empty()) {
-            // Nothing to show: black, rather than the first Advance's missing slide.
-            device.BeginScene();
-            device.Clear(gfx::ClearFlags::Target, 0xFF000000, 1, 0);
-            device.EndScene();
-            return;
-        }
-        Advance(*slot.slide_show, time);
+        slot.slide_show->Advance(time);
         device.BeginScene();
-        Draw(*slot.slide_show);
+        slot.slide_show->Draw(false);
         device.EndScene();
     } else if (slot.splash_drawn) {
         LoadSlot(slot);
@@ -204,10 +163,8 @@ void SceneDriver::LoadSlot(SceneSlot& slot) {
         SetCurrentDocResManager(slot.resource_manager.get());
         slot.resource_manager->LoadDeviceObjects(device_);
         slot.slide_show = std::move(document.slide_show);
-        for (const auto& slide : slot.slide_show->slides)
-            Prepare(*slide);
-        for (const auto& slide : slot.slide_show->slides)
-            SetPicturePosition(*slide, settings_.picture_position);
+        slot.slide_show->Prepare();
+        slot.slide_show->SetPicturePosition(static_cast<std::int32_t>(settings_.picture_position));
         // The background playlist starts at its first file; playing it belongs to the
         // audio-file player, which moves the cursor on as each file ends.
         slot.playlist_cursor = slot.slide_show->audio_files.empty() ? 0 : 1;
@@ -229,14 +186,14 @@ void SceneDriver::LoadSlot(SceneSlot& slot) {
 
 void SceneDriver::OnDeviceLost() {
     if (current_ && current_->slide_show)
-        ReleaseDeviceResources(*current_->slide_show);
+        current_->slide_show->ReleaseDeviceResources();
 }
 
 void SceneDriver::OnDeviceReset() {
     // What the slides released comes back for the slide on screen now, not only when the
     // next slide starts.
     if (current_ && current_->slide_show && !current_->slide_show->slides.empty())
-        RestartCurrentSlide(*current_->slide_show);
+        current_->slide_show->RestartCurrentSlide();
 }
 
 void SceneDriver::OnMediaEvent(int code) {

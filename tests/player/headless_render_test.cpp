@@ -109,10 +109,8 @@ TEST_F(HeadlessRenderTest, TheDemoShowsItsSlidesAndFadesThroughBlack) {
     struct Case {
         const char* name;
         float at;
-    } cases[] = {{"valley.png", 3.0f},
-                 {"fade.png", 7.05f},
-                 {"harbour.png", 10.0f},
-                 {"aurora.png", 18.0f}};
+    } cases[] = {
+        {"valley.png", 3.0f}, {"fade.png", 7.05f}, {"harbour.png", 10.0f}, {"aurora.png", 18.0f}};
     for (const Case& c : cases)
         ASSERT_EQ(RunHeadlessRender(Render(c.name, c.at)), 0) << c.name;
     const gfx::Image valley = Decode(dir_ / "valley.png");

@@ -219,8 +219,7 @@ TEST_F(SceneDriverTest, FinishedAudioMovesThePlaylistOnAndWraps) {
 }
 
 TEST_F(SceneDriverTest, ModuleCarriesTheDocumentAndItsOwnSplash) {
-    const auto pe = testing::BuildPe(
-        {{u"VLX", 107, DocumentBytes(1, 0)}, {u"VLX", 5, TinyBmp()}});
+    const auto pe = testing::BuildPe({{u"VLX", 107, DocumentBytes(1, 0)}, {u"VLX", 5, TinyBmp()}});
     auto device = Device(64, 36);
     SceneDriver driver(DocumentSource::File(Write("scene.scr", pe.bytes)), {});
     for (int i = 0; i < 3; ++i)
