@@ -1,0 +1,449 @@
+// Playing a slide show: preparation, render objects, slide timing and fades, sounds, the
+// order of drawing and the offscreen chain (recording device), and the fade's brightness on
+// llvmpipe.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "archive/class_registry.h"
+#include "lights/layer_fixture.h"
+#include "lights/register_lights.h"
+#include "scene/image_metrics.h"
+#include "scene/register_scene.h"
+#include "scene/render_services.h"
+#include "scene/slide_show.h"
+#include "support/record_io.h"
+
+namespace vellumo {
+namespace {
+
+using gfx::testing::Near;
+using gfx::testing::PixelAt;
+using testing::SceneWorld;
+
+// What the marker objects saw while drawing, shared by a test's objects.
+struct DrawLog {
+    std::vector<std::shared_ptr<gfx::Texture>> backgrounds;
+};
+DrawLog g_log;
+
+// A render object that marks its turn in the draw order with a one-point draw whose start
+// vertex is its number, and reads the picture so far when its name begins with "brush".
+class MarkerObject final : public VL_ABObj {
+public:
+    MarkerObject(std::unique_ptr<VL_ABObj_Constructor> item, std::uint32_t number, bool brush)
+        : VL_ABObj(std::move(item)), number_(number), brush_(brush) {}
+    bool NeedsBackground() const override { return brush_ && Enabled(); }
+    void Render(VL_ABRender& renderer) override {
+        if (brush_)
+            g_log.backgrounds.push_back(renderer.BackgroundTexture());
+        gfx::CurrentDevice()->DrawPrimitive(gfx::Primitive::PointList, number_, 1);
+    }
+    void OnAreaChanged() override {}
+    void Update(float local_time) override { updates.push_back(local_time); }
+
+    std::vector<float> updates;
+
+private:
+    std::uint32_t number_;
+    bool brush_;
+};
+
+// The smallest item: a name and a timeline. Its render object is a marker numbered by the
+// name's last character.
+class MarkerItem : public VL_ABObj_Constructor {
+public:
+    explicit MarkerItem(std::u16string_view item_name = u"item 0") { name = item_name; }
+    void ReadFields(VL_IOF_Virtual& ar, std::uint32_t) {
+        ReadKnownRecord(ar, static_cast<VL_ABObj_Constructor&>(*this));
+    }
+    void WriteRecord(VL_IOF_Virtual& ar) const override {
+        WriteRecordHeader(ar, u"MarkerItem", 1);
+        VL_ABObj_Constructor::WriteRecord(ar);
+    }
+    std::unique_ptr<VL_ABObj> CreateRenderObject() const override {
+        return std::make_unique<MarkerObject>(Clone(), std::uint32_t(name.back() - u'0'),
+                                              name.starts_with(u"brush"));
+    }
+};
+
+// An item of a family without run-time behaviour: the base gives it an inert object.
+class PlainItem : public VL_ABObj_Constructor {
+public:
+    void ReadFields(VL_IOF_Virtual& ar, std::uint32_t) {
+        ReadKnownRecord(ar, static_cast<VL_ABObj_Constructor&>(*this));
+    }
+    void WriteRecord(VL_IOF_Virtual& ar) const override {
+        WriteRecordHeader(ar, u"PlainItem", 1);
+        VL_ABObj_Constructor::WriteRecord(ar);
+    }
+};
+
+class SlideShowTest : public ::testing::Test {
+protected:
+    SlideShowTest() {
+        RegisterLightClasses();
+        RegisterSceneClasses();
+        Registry<VL_ABObj_Constructor>().Register<MarkerItem>(u"MarkerItem");
+        Registry<VL_ABObj_Constructor>().Register<PlainItem>(u"PlainItem");
+        g_log = {};
+        testing::ResetPlacementState();
+    }
+    ~SlideShowTest() override {
+        g_log = {};
+        testing::ResetPlacementState();
+    }
+
+    static std::shared_ptr<VL_SlideContainer> Slide(std::uint32_t fade_in, std::uint32_t show,
+                                                    std::uint32_t fade_out) {
+        auto slide = std::make_shared<VL_SlideContainer>();
+        slide->fade_in.Set(fade_in);
+        slide->display_time.Set(show);
+        slide->fade_out.Set(fade_out);
+        slide->image_layer->image.Set(testing::PictureLink().Key());
+        slide->image_layer->camera.frame_image.Set(testing::FrameLink().Key());
+        return slide;
+    }
+
+    static std::size_t IndexOf(const VL_SlideShow_Light& show) {
+        for (std::size_t i = 0; i < show.slides.size(); ++i)
+            if (show.slides[i] == show.CurrentSlide())
+                return i;
+        return show.slides.size();
+    }
+};
+
+// ---- Render objects ----
+
+TEST_F(SlideShowTest, TwoRenderObjectsOfOneItemShareNoState) {
+    MarkerItem item(u"item 3");
+    item.timeline.mode.Set(VL_TimeLineControl::kRandomCycle);
+    item.flag = false;
+    const auto a = item.CreateRenderObject();
+    const auto b = item.CreateRenderObject();
+    ASSERT_NE(&a->Item(), &b->Item());
+    ASSERT_NE(&a->Item(), &item);
+    EXPECT_EQ(a->Item().name, u"item 3");
+    EXPECT_FALSE(a->Item().flag);
+    EXPECT_EQ(a->Item().timeline.mode.Value(), VL_TimeLineControl::kRandomCycle);
+    EXPECT_EQ(testing::WrittenRecord(a->Item()), testing::WrittenRecord(item));
+
+    a->Item().timeline.AdvanceLocalTime(2.0f);
+    a->Item().name = u"changed";
+    EXPECT_EQ(b->Item().timeline.LocalTime(), 0.0f);
+    EXPECT_EQ(b->Item().name, u"item 3");
+    EXPECT_EQ(item.name, u"item 3");
+}
+
+TEST_F(SlideShowTest, ItemsWithoutRunTimeBehaviourGetAnInertObject) {
+    PlainItem item;
+    const auto object = item.CreateRenderObject();
+    ASSERT_NE(dynamic_cast<InertRenderObject*>(object.get()), nullptr);
+    EXPECT_FALSE(object->NeedsBackground());
+    EXPECT_EQ(object->Category(), 3);
+    EXPECT_EQ(object->QueryItem(), 0);
+}
+
+TEST_F(SlideShowTest, CopiedViewItemTakesItsAreaFromTheFractions) {
+    CurrentImageMetrics().image_width = 800;
+    CurrentImageMetrics().image_height = 600;
+    Registry<VL_ABObj_Constructor>().Register<VL_ViewObjCtrl>(u"VL_ViewObjCtrl");
+    VL_ViewObjCtrl item;
+    item.fraction_left = 0.25f;
+    item.fraction_right = 0.75f;
+    item.speed.Set(70);
+    const auto copy = item.Clone();
+    const auto& view = dynamic_cast<const VL_ViewObjCtrl&>(*copy);
+    EXPECT_EQ(view.area.left.Value(), 200);
+    EXPECT_EQ(view.area.right.Value(), 600);
+    EXPECT_EQ(view.area.bottom.Value(), 600);
+    EXPECT_EQ(view.speed.Value(), 70u);
+}
+
+TEST_F(SlideShowTest, AnItemOfAnUnregisteredClassCannotBeCopied) {
+    class Unregistered : public VL_ABObj_Constructor {
+        void WriteRecord(VL_IOF_Virtual& ar) const override {
+            WriteRecordHeader(ar, u"NobodyKnowsMe", 1);
+            VL_ABObj_Constructor::WriteRecord(ar);
+        }
+    } item;
+    EXPECT_THROW(item.CreateRenderObject(), std::logic_error);
+}
+
+TEST_F(SlideShowTest, PrepareTurnsItemsIntoObjectsAndTheRecordStaysTheSame) {
+    auto slide = Slide(1, 10, 1);
+    slide->visual_items.push_back(std::make_unique<MarkerItem>(u"item 0"));
+    slide->visual_items.push_back(std::make_unique<PlainItem>());
+    slide->sound_items.push_back(std::make_unique<MarkerItem>(u"item 5"));
+    const auto before = testing::WrittenRecord(*slide);
+    slide->Prepare();
+    EXPECT_TRUE(slide->visual_items.empty());
+    EXPECT_TRUE(slide->sound_items.empty());
+    ASSERT_EQ(slide->visual_objects.size(), 2u);
+    ASSERT_EQ(slide->sound_objects.size(), 1u);
+    EXPECT_EQ(slide->visual_objects[0]->Item().name, u"item 0");
+    EXPECT_EQ(testing::WrittenRecord(*slide), before);
+}
+
+// ---- Timing and fades (no device) ----
+
+struct FadeCase {
+    float a, fade_in, show, fade_out;
+    std::uint32_t alpha;
+};
+
+TEST(FadeTest, FactorTable) {
+    const FadeCase cases[] = {
+        {1, 2, 10, 2, 127},      // the middle of a 2 s fade-in
+        {0, 1, 10, 1, 255},      // black as a slide begins
+        {0.5f, 1, 10, 1, 127},   //
+        {1, 1, 10, 1, 0},        // fully visible from the end of the fade-in
+        {6, 1, 10, 1, 0},        //
+        {11.5f, 1, 10, 1, 127},  // half-way into the fade-out
+        {12, 1, 10, 1, 255},     //
+        {0, 0, 10, 1, 0},        // no fade-in: visible at once, never divided by zero
+        {10, 0, 10, 0, 0},       //
+        {10.5f, 0, 10, 0, 255},  // no fade-out: black once the display time is over
+    };
+    for (const FadeCase& c : cases) {
+        EXPECT_EQ(FadeAlpha(FadeFactor(c.a, c.fade_in, c.show, c.fade_out)), c.alpha)
+            << "a " << c.a << " in " << c.fade_in << " show " << c.show << " out " << c.fade_out;
+    }
+}
+
+TEST_F(SlideShowTest, ThreeSlidesSwitchAfterElevenSecondsThenEveryTwelve) {
+    VL_SlideShow_Light show;
+    for (int i = 0; i < 3; ++i)
+        show.slides.push_back(Slide(1, 10, 1));
+    show.Prepare();
+    std::vector<std::pair<float, std::size_t>> switches;
+    std::size_t current = 0;
+    for (int frame = 0; frame <= 40 * 30; ++frame) {
+        const float t = static_cast<float>(frame) / 30.0f;
+        show.Advance(t);
+        if (frame == 0) {
+            EXPECT_EQ(IndexOf(show), 0u);
+            EXPECT_EQ(show.SlideStart(), -1.0f);
+            EXPECT_EQ(show.OverlayAlpha(), 0u);  // fully visible at once
+        }
+        if (IndexOf(show) != current) {
+            current = IndexOf(show);
+            switches.emplace_back(t, current);
+        }
+    }
+    ASSERT_EQ(switches.size(), 3u);
+    const float starts[] = {11, 0, 0};
+    float previous = -1;
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(switches[i].second, (i + 1) % 3);
+        const float gap = i == 0 ? switches[i].first - starts[0] : switches[i].first - previous;
+        const float expected_gap = i == 0 ? 0 : 12;
+        EXPECT_GT(gap, expected_gap);
+        EXPECT_LE(gap, expected_gap + 1.0f / 30.0f + 1e-4f);
+        previous = switches[i].first;
+    }
+}
+
+TEST_F(SlideShowTest, OverlayAlphaIs127InTheMiddleOfATwoSecondFadeIn) {
+    VL_SlideShow_Light show;
+    show.slides = {Slide(2, 10, 2), Slide(2, 10, 2)};
+    show.Prepare();
+    show.Advance(0);
+    show.Advance(15);  // 17 s into slide 0's timing: slide 1 starts now, black
+    EXPECT_EQ(IndexOf(show), 1u);
+    EXPECT_EQ(show.OverlayAlpha(), 255u);
+    show.Advance(16);
+    EXPECT_EQ(show.OverlayAlpha(), 127u);
+    show.Advance(17);
+    EXPECT_EQ(show.OverlayAlpha(), 0u);
+    EXPECT_EQ(show.NextIndex(), 0u);
+}
+
+TEST_F(SlideShowTest, OneSlideNeverFadesOrSwitches) {
+    VL_SlideShow_Light show;
+    show.slides = {Slide(1, 1, 1)};
+    show.Prepare();
+    for (int t = 0; t < 100; ++t) {
+        show.Advance(static_cast<float>(t));
+        EXPECT_EQ(IndexOf(show), 0u);
+        EXPECT_EQ(show.OverlayAlpha(), 0u);
+    }
+}
+
+TEST_F(SlideShowTest, SoundsPlayOnlyWhileTheirSlideIsOnScreen) {
+    VL_SlideShow_Light show;
+    show.slides = {Slide(1, 1, 1), Slide(1, 1, 1)};
+    show.slides[0]->sound_items.push_back(std::make_unique<MarkerItem>(u"item 1"));
+    show.Prepare();
+    const auto& sound = show.slides[0]->sound_objects.at(0);
+    sound->SetEnabled(false);
+    show.Advance(0);
+    EXPECT_TRUE(sound->Enabled());
+    show.Advance(3.5f);
+    EXPECT_EQ(IndexOf(show), 1u);
+    EXPECT_FALSE(sound->Enabled());
+    show.Advance(7.5f);
+    EXPECT_EQ(IndexOf(show), 0u);
+    EXPECT_TRUE(sound->Enabled());
+}
+
+TEST_F(SlideShowTest, EveryObjectIsUpdatedWithItsLocalTime) {
+    VL_SlideShow_Light show;
+    show.slides = {Slide(1, 10, 1)};
+    show.slides[0]->visual_items.push_back(std::make_unique<MarkerItem>(u"item 0"));
+    show.slides[0]->sound_items.push_back(std::make_unique<MarkerItem>(u"item 1"));
+    show.Prepare();
+    show.Advance(0.5f);
+    show.Advance(1.5f);
+    for (const auto* list : {&show.slides[0]->visual_objects, &show.slides[0]->sound_objects}) {
+        const auto& marker = dynamic_cast<const MarkerObject&>(*list->at(0));
+        EXPECT_EQ(marker.updates, (std::vector<float>{0.5f, 1.5f}));
+    }
+}
+
+TEST_F(SlideShowTest, AShowWithoutSlidesShowsBlack) {
+    SceneWorld world(16, 8, false);
+    VL_SlideShow_Light show;
+    show.Prepare();
+    show.SetPicturePosition(kPictureFill);
+    show.Advance(0);
+    show.Advance(1);
+    show.Draw(false);
+    show.ReleaseDeviceResources();
+    show.RestartCurrentSlide();
+    EXPECT_EQ(show.CurrentSlide(), nullptr);
+    EXPECT_EQ(world.recording->Texts("Draw").size(), 0u);
+    EXPECT_EQ(world.recording->Texts("Clear"), std::vector<std::string>{"Clear 1 0xFF000000"});
+}
+
+// ---- Draw order and the offscreen chain (recording device) ----
+
+struct ChainCase {
+    const char* name;
+    std::vector<std::u16string> items;  // in list order
+    std::vector<std::string> expected;  // targets, clears and draws, in order
+};
+
+class DrawOrderTest : public SlideShowTest, public ::testing::WithParamInterface<ChainCase> {};
+
+const std::vector<std::string> kBordersAndFade = {
+    "DrawPrimitive TriangleStrip 0 2", "DrawPrimitive TriangleStrip 4 2",
+    "DrawPrimitive TriangleStrip 8 2", "DrawPrimitive TriangleStrip 12 2",
+    "DrawPrimitive TriangleStrip 0 2"};
+
+std::vector<std::string> Then(std::vector<std::string> head, const std::vector<std::string>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Brushes, DrawOrderTest,
+    ::testing::Values(ChainCase{"NoBrush",
+                                {u"item 0", u"item 1", u"item 2"},
+                                Then({"Clear 1 0xFFFFFFFF", "DrawPrimitive TriangleStrip 0 2",
+                                      "DrawPrimitive PointList 2 1", "DrawPrimitive PointList 1 1",
+                                      "DrawPrimitive PointList 0 1"},
+                                     kBordersAndFade)},
+                      ChainCase{"OneBrush",
+                                {u"item 0", u"brush 1", u"item 2"},
+                                Then({"SetRenderTarget texture", "Clear 1 0xFFFFFFFF",
+                                      "DrawPrimitive TriangleStrip 0 2",
+                                      "DrawPrimitive PointList 2 1", "SetRenderTarget back buffer",
+                                      "DrawPrimitive PointList 1 1", "DrawPrimitive PointList 0 1"},
+                                     kBordersAndFade)},
+                      ChainCase{"TwoBrushes",
+                                {u"brush 0", u"item 1", u"brush 2"},
+                                Then({"SetRenderTarget texture", "Clear 1 0xFFFFFFFF",
+                                      "DrawPrimitive TriangleStrip 0 2", "SetRenderTarget texture",
+                                      "Clear 1 0xFF000000", "DrawPrimitive PointList 2 1",
+                                      "DrawPrimitive PointList 1 1", "SetRenderTarget back buffer",
+                                      "DrawPrimitive PointList 0 1"},
+                                     kBordersAndFade)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(DrawOrderTest, BackgroundItemsLastToFirstBordersThenFade) {
+    const ChainCase& c = GetParam();
+    SceneWorld world(64, 32, false);
+    world.AddSolidImage(testing::PictureLink(), 8, 4, 0xFFFF0000);
+    world.AddSolidImage(testing::FrameLink(), 1, 1, 0xFF00FF00);
+    VL_SlideShow_Light show;
+    show.slides = {Slide(1, 10, 1)};
+    for (const auto& name : c.items)
+        show.slides[0]->visual_items.push_back(std::make_unique<MarkerItem>(name));
+    show.Prepare();
+    show.SetPicturePosition(kPictureFit);
+    show.Advance(0);
+    world.recording->Clear();
+    show.Draw(false);
+
+    std::vector<std::string> seen;
+    std::vector<gfx::VertexFormat> strip_formats;
+    for (const auto& call : world.recording->calls) {
+        if (call.text.starts_with("Draw") || call.text.starts_with("Clear") ||
+            call.text.starts_with("SetRenderTarget"))
+            seen.push_back(call.text);
+        if (call.text.starts_with("DrawPrimitive TriangleStrip"))
+            strip_formats.push_back(call.state->format);
+    }
+    EXPECT_EQ(seen, c.expected);
+    ASSERT_EQ(strip_formats.size(), 6u);
+    EXPECT_EQ(strip_formats.back(), gfx::VertexFormat::RhwColor);  // the fade overlay
+    EXPECT_EQ(strip_formats.front(), gfx::VertexFormat::PosTex);   // the picture
+
+    // Brushes read the picture so far, never the bare picture; the last one reads the pair's
+    // current texture as the chain ends.
+    const VL_2D_Light& layer = *show.slides[0]->image_layer;
+    for (const auto& background : g_log.backgrounds) {
+        EXPECT_NE(background, nullptr);
+        EXPECT_NE(background, layer.PictureTexture());
+    }
+    if (!g_log.backgrounds.empty()) {
+        EXPECT_EQ(g_log.backgrounds.back(), show.slides[0]->image_layer->OffscreenPair().Current());
+    }
+    EXPECT_FALSE(layer.OffscreenActive());
+}
+
+// ---- The fade on llvmpipe, in a document written and read back ----
+
+TEST_F(SlideShowTest, FadeDarkensAWrittenDocumentByTheOverlayAlpha) {
+    VL_SlideShow_Light written;
+    written.slides = {Slide(2, 10, 2), Slide(2, 10, 2)};
+    written.slides[1]->visual_items.push_back(std::make_unique<PlainItem>());
+    const auto bytes = testing::WrittenRecord(written);
+    const auto show = testing::ReadWhole<VL_SlideShow_Light>(bytes);
+    ASSERT_EQ(show->slides.size(), 2u);
+
+    SceneWorld world(16, 16, true);
+    world.AddSolidImage(testing::PictureLink(), 4, 4, 0xFFFFFFFF);
+    world.AddSolidImage(testing::FrameLink(), 1, 1, 0xFF000000);
+    show->Prepare();
+    show->SetPicturePosition(kPictureFill);
+    struct Step {
+        float time;
+        int grey;
+    };
+    // Slide 1 starts at 15 (black), is half-way through its fade-in at 16, clear at 17.
+    const Step steps[] = {{0, 255}, {15, 0}, {16, 128}, {17, 255}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.time);
+        show->Advance(step.time);
+        world.device->BeginScene();
+        show->Draw(false);
+        world.device->EndScene();
+        const gfx::Image image = world.device->ReadPixels(nullptr);
+        // Colour only: blending the overlay also blends the target's alpha.
+        for (const std::uint32_t xy : {1u, 8u, 14u}) {
+            const auto pixel = PixelAt(image, xy, xy);
+            EXPECT_TRUE(
+                Near({pixel.r, pixel.g, pixel.b, 0}, {step.grey, step.grey, step.grey, 0}, 2))
+                << xy;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vellumo
