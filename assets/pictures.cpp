@@ -412,7 +412,7 @@ Picture PaintSplash(std::uint32_t size) {
             Rgb c = Mix(Rgb{0.10f, 0.12f, 0.22f}, Rgb{0.02f, 0.02f, 0.05f}, Clamp01(r));
             // A ring of dawn light, and a "V" of two strokes inside it.
             const float ring = std::exp(-std::pow((r - 0.62f) * 28.0f, 2.0f));
-            const float hue = Clamp01((std::atan2(v, u) / kPi) * 0.5f + 0.5f);
+            const float hue = 0.5f + 0.5f * std::cos(std::atan2(v, u) + 0.8f);
             c = Mix(c, Mix(Rgb{1.0f, 0.62f, 0.30f}, Rgb{0.50f, 0.70f, 1.0f}, hue), ring);
             const float d = std::min(SegmentDistance(u, v, -0.28f, -0.30f, 0.0f, 0.32f),
                                      SegmentDistance(u, v, 0.28f, -0.30f, 0.0f, 0.32f));

@@ -21,6 +21,7 @@
 #include "archive/forwarding_archive.h"
 #include "archive/trace_archive.h"
 #include "document/document.h"
+#include "document/legacy_frames.h"
 #include "platform/modules/mapped_file.h"
 #include "platform/modules/pe_resources.h"
 
@@ -170,8 +171,11 @@ int Upgrade(const std::filesystem::path& in, const std::filesystem::path& out,
     {
         const MappedFile file(in);
         const DocumentBytes document = LocateDocument(file.Bytes(), ForLine(in), start);
-        const SceneDocument scene =
+        SceneDocument scene =
             ReadWhole(file, document, [](VL_IOF_Virtual& ar) { return ReadDocument(ar); });
+        // Frames that version-1 sprite records embedded move to the resource manager, where
+        // the newest sprite record expects them.
+        ConvertLegacyFrames(scene);
         bytes = WriteDocument(scene);
     }
     WriteAtomically(out, bytes);

@@ -326,7 +326,7 @@ std::shared_ptr<gfx::Effect> VL_DocResManager::GetEffect(const VL_FileLink3& lin
     }
     std::shared_ptr<gfx::Effect> effect = CreateEffect(device, data.front().data);
     // Bytes none of our programs answers to, or none at all: the program the module id names.
-    if (!effect && NamesModule(key))
+    if (!effect)
         effect = gfx::Effect::FromModule(*device, ToUtf8(key.name),
                                          static_cast<std::uint32_t>(key.value));
     if (effect)

@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/archive_writer.h"
+#include "resources/doc_res_manager.h"
+#include "resources/resource_test_util.h"
+
+namespace vellumo {
+namespace {
+
+using testing::Bytes;
+using testing::DeviceTest;
+using testing::RcData;
+using testing::SolidImage;
+using testing::TempFolder;
+using testing::Vlx;
+
+constexpr std::u16string_view kCommon = u"common_res.dll";
+
+VL_ResourceFile Embedded(std::vector<std::uint8_t> bytes, std::int32_t id = 0,
+                         std::u16string_view module = {}, std::u16string_view name = {}) {
+    VL_ResourceFile file;
+    file.data = std::move(bytes);
+    file.resource_id = id;
+    file.module = module;
+    file.name = name;
+    return file;
+}
+
+std::shared_ptr<ModuleSearch> Search(std::vector<std::filesystem::path> user,
+                                     std::optional<std::filesystem::path> document, bool pack) {
+    auto search = std::make_shared<ModuleSearch>();
+    for (auto& folder : user)
+        search->AddFolder(folder);
+    if (document)
+        search->SetDocumentFolder(*document);
+    search->SetUseBuiltInPack(pack);
+    return search;
+}
+
+using ResourceManagerTest = DeviceTest;
+
+TEST_F(ResourceManagerTest, LoadingMakesOneTexturePerFileWithFrameTimesOnlyForSequences) {
+    VL_DocResManager manager;
+    const VL_LinkKey sequence{u"C:\\pics\\walk.png", 100}, single{u"C:\\pics\\sun.png", 200};
+    manager.AddImageFiles(sequence, {Embedded(SolidImage(4, 2, 0xFFFF0000), 0, {}, u"a.dds"),
+                                     Embedded(SolidImage(4, 2, 0xFF00FF00), 0, {}, u"b.dds"),
+                                     Embedded(SolidImage(8, 2, 0xFF0000FF), 0, {}, u"c.dds")});
+    manager.AddFrameTimes(sequence, {0.1f, 0.2f, 0.3f});
+    manager.AddImageFiles(single, {Embedded(SolidImage(2, 4, 0xFFFFFFFF), 0, {}, u"d.dds")});
+    manager.AddFrameTimes(single, {9.0f});
+    manager.SetModuleSearch(Search({}, std::nullopt, false));
+    manager.LoadDeviceObjects();
+
+    const VL_TextureSet& seq = manager.GetTextureSet(sequence);
+    ASSERT_EQ(seq.textures.size(), 3u);
+    for (const auto& t : seq.textures)
+        EXPECT_NE(t, nullptr);
+    EXPECT_EQ(seq.frame_times, (FrameTimeList{0.1f, 0.2f, 0.3f}));
+    EXPECT_EQ(seq.width, 8u);  // the last image's
+    EXPECT_FLOAT_EQ(seq.aspect, 0.25f);
+
+    const VL_TextureSet& one = manager.GetTextureSet(single);
+    ASSERT_EQ(one.textures.size(), 1u);
+    EXPECT_TRUE(one.frame_times.empty());
+    EXPECT_FLOAT_EQ(one.aspect, 2.0f);
+    // The files are the links' data, for writing and for sounds.
+    EXPECT_EQ(manager.FileData().at(sequence).size(), 3u);
+}
+
+TEST_F(ResourceManagerTest, TexturesAreMadeOncePerManagerAndSharedBetweenLinks) {
+    VL_DocResManager a, b;
+    for (VL_DocResManager* m : {&a, &b}) {
+        m->SetModuleSearch(Search({}, std::nullopt, true));
+        m->LoadDeviceObjects();
+    }
+    const VL_ImageFileLink link(5, kCommon), same(5, u"COMMON_RES.DLL");
+    const auto& first = a.GetTextureSet(link);
+    ASSERT_EQ(first.textures.size(), 1u);
+    ASSERT_NE(first.textures[0], nullptr);
+    // Another link to the same module resource (the module name in other case) shares it.
+    EXPECT_EQ(a.GetTextureSet(same).textures.at(0), first.textures[0]);
+    EXPECT_EQ(&a.GetTextureSet(link), &first);
+    // Another manager (another render unit) makes its own.
+    EXPECT_NE(b.GetTextureSet(link).textures.at(0), first.textures[0]);
+}
+
+// Where a module link's picture comes from: the user's folders, then the document's
+// folder, then the picture the document carries, then the built-in pack. Sizes tell them
+// apart: user 8, document 16, embedded 4, pack 512 (the picture frame, id 6).
+TEST_F(ResourceManagerTest, ModulePicturesAreLookedUpInOrder) {
+    const TempFolder user("order_user"), doc("order_doc"), empty("order_empty");
+    user.WriteModule("Common_Res.DLL", {Vlx(6, SolidImage(8, 8, 0xFF112233))});
+    doc.WriteModule("common_res.dll", {Vlx(6, SolidImage(16, 16, 0xFF445566))});
+
+    struct Case {
+        const char* what;
+        std::vector<std::filesystem::path> user;
+        std::optional<std::filesystem::path> document;
+        bool embedded;
+        bool pack;
+        std::uint32_t width;  // 0: no texture
+    };
+    const Case cases[] = {
+        {"user folder first", {empty.Path(), user.Path()}, doc.Path(), true, true, 8},
+        {"then the document's folder", {empty.Path()}, doc.Path(), true, true, 16},
+        {"then the embedded copy", {empty.Path()}, std::nullopt, true, true, 4},
+        {"then the built-in pack", {}, std::nullopt, false, true, 512},
+        {"nothing anywhere", {}, std::nullopt, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VL_DocResManager manager;
+        const VL_LinkKey key{std::u16string(kCommon), 6};
+        if (c.embedded)
+            manager.AddImageFiles(key, {Embedded(SolidImage(4, 4, 0xFF778899), 6, kCommon)});
+        manager.SetModuleSearch(Search(c.user, c.document, c.pack));
+        manager.LoadDeviceObjects();
+        const VL_TextureSet& set = manager.GetTextureSet(key);
+        if (c.width == 0) {
+            EXPECT_TRUE(set.Empty());
+            continue;
+        }
+        ASSERT_EQ(set.textures.size(), 1u);
+        ASSERT_NE(set.textures[0], nullptr);
+        EXPECT_EQ(set.width, c.width);
+        EXPECT_EQ(set.textures[0]->width(), c.width);
+    }
+}
+
+TEST_F(ResourceManagerTest, FileLinksTheDocumentDidNotCarryGiveEmptySets) {
+    const TempFolder folder("file_links");
+    folder.Write("photo.dds", SolidImage(4, 4, 0xFFFFFFFF));
+    VL_DocResManager manager;
+    manager.SetModuleSearch(Search({folder.Path()}, folder.Path(), true));
+    // Even a file that exists is not read on demand: only the document's pictures count.
+    const VL_LinkKey key{(folder.Path() / "photo.dds").u16string(), 123};
+    EXPECT_TRUE(manager.GetTextureSet(key).Empty());
+    EXPECT_TRUE(manager.GetTextureSet(VL_LinkKey{u"missing.dll", 77}).Empty());
+}
+
+TEST_F(ResourceManagerTest, DamagedModulesAndImagesGiveNullObjectsAndPlayGoesOn) {
+    const TempFolder folder("damaged");
+    std::vector<std::uint8_t> garbage(300, 0x5A);
+    garbage[0] = 'M';
+    garbage[1] = 'Z';
+    folder.Write("common_res.dll", garbage);
+    // A module whose VLX resource holds no image.
+    folder.WriteModule("broken.dll", {Vlx(9, Bytes("not an image at all")), RcData(9, {1, 2})});
+
+    VL_DocResManager manager;
+    manager.AddImageFiles({u"x.jpg", 1},
+                          {Embedded({0xFF, 0xD8, 0xFF, 0xE0, 1, 2}, 0, {}, u"x.jpg")});
+    manager.AddImageFiles({std::u16string(kCommon), 6},
+                          {Embedded(SolidImage(4, 4, 0xFF000000), 6, kCommon)});
+    manager.SetModuleSearch(Search({folder.Path()}, std::nullopt, false));
+    manager.LoadDeviceObjects();
+
+    const VL_TextureSet& bad_jpeg = manager.GetTextureSet(VL_LinkKey{u"x.jpg", 1});
+    ASSERT_EQ(bad_jpeg.textures.size(), 1u);
+    EXPECT_EQ(bad_jpeg.textures[0], nullptr);
+    // The damaged module is skipped: the embedded copy is used.
+    EXPECT_EQ(manager.GetTextureSet(VL_LinkKey{std::u16string(kCommon), 6}).width, 4u);
+    EXPECT_TRUE(manager.GetTextureSet(VL_LinkKey{u"broken.dll", 9}).Empty());
+    EXPECT_EQ(manager.GetEffect(VL_HLSLEffectFile(9, u"broken.dll")), nullptr);
+    EXPECT_EQ(manager.GetMesh(VL_MeshFile(9, u"broken.dll")).vertex_buffer, nullptr);
+}
+
+TEST_F(ResourceManagerTest, EffectsComeFromStoredBytesBeforeTheModule) {
+    const TempFolder folder("effects");
+    // Our only table effect is "Tint" (module "vellumo", id 1); its names single it out.
+    const auto tint =
+        Bytes(std::string("\x01\x09\xFF\xFE", 4) + "Tint" + std::string(1, '\0') + "TintColor");
+    folder.WriteModule("fx.dll", {RcData(3, tint), Vlx(3, Bytes("VLX is not where effects live"))});
+
+    struct Case {
+        const char* what;
+        VL_LinkKey key;
+        std::optional<std::vector<std::uint8_t>> stored;
+        bool found;
+    };
+    const Case cases[] = {
+        {"stored bytes, no module", {u"nothing.dll", 105}, tint, true},
+        {"module RT_RCDATA", {u"FX.dll", 3}, std::nullopt, true},
+        {"stored bytes nobody answers to, module id in our table",
+         {u"vellumo", 1},
+         Bytes("junk"),
+         true},
+        {"nothing anywhere", {u"nothing.dll", 106}, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VL_DocResManager manager;
+        if (c.stored)
+            manager.AddStoredFiles(
+                c.key, {Embedded(*c.stored, static_cast<std::int32_t>(c.key.value), c.key.name)});
+        manager.SetModuleSearch(Search({folder.Path()}, std::nullopt, true));
+        manager.LoadDeviceObjects();
+        const auto effect = manager.GetEffect(VL_HLSLEffectFile(c.key));
+        EXPECT_EQ(effect != nullptr, c.found);
+        if (effect) {
+            EXPECT_EQ(effect->name(), "Tint");
+            EXPECT_EQ(manager.GetEffect(VL_HLSLEffectFile(c.key)), effect) << "made once";
+        }
+    }
+}
+
+TEST_F(ResourceManagerTest, MeshesFromStoredXFilesAndModules) {
+    const TempFolder folder("meshes");
+    folder.WriteModule("common_res.dll", {Vlx(68, Bytes(testing::kSquareX))});
+    VL_DocResManager manager;
+    manager.AddStoredFiles({u"C:\\m\\square.x", 5},
+                           {Embedded(Bytes(testing::kSquareX), 0, {}, u"C:\\m\\square.x")});
+    manager.SetModuleSearch(Search({folder.Path()}, std::nullopt, true));
+    manager.LoadDeviceObjects();
+
+    for (const VL_MeshFile& link :
+         {VL_MeshFile(VL_LinkKey{u"C:\\m\\square.x", 5}), VL_MeshFile(68, kCommon)}) {
+        const VL_MeshEntry mesh = manager.GetMesh(link, 32);
+        ASSERT_NE(mesh.vertex_buffer, nullptr);
+        ASSERT_NE(mesh.index_buffer, nullptr);
+        EXPECT_EQ(mesh.vertex_count, 4u);
+        EXPECT_EQ(mesh.face_count, 2u);
+        EXPECT_EQ(mesh.vertex_buffer->size(), 4u * 32u);
+        EXPECT_EQ(mesh.index_buffer->count(), 6u);
+        EXPECT_NEAR(mesh.center.x, 0.5f, 1e-5f);
+        EXPECT_NEAR(mesh.center.y, 0.5f, 1e-5f);
+        EXPECT_NEAR(mesh.radius, std::sqrt(0.5f), 1e-5f);
+        EXPECT_EQ(manager.GetMesh(link, 32).vertex_buffer, mesh.vertex_buffer) << "made once";
+    }
+    EXPECT_EQ(manager.GetMesh(VL_MeshFile(69, kCommon)).vertex_buffer, nullptr);
+}
+
+TEST_F(ResourceManagerTest, FileDataIsStoredBytesOrModuleBytesOrAnEmptyFile) {
+    const TempFolder folder("file_data");
+    folder.WriteModule("sounds.dll", {Vlx(2016, {1, 2, 3, 4})});
+    VL_DocResManager manager;
+    manager.AddStoredFiles({u"C:\\a\\song.wav", 9}, {Embedded({7, 7}, 0, {}, u"song.wav")});
+    manager.SetModuleSearch(Search({folder.Path()}, std::nullopt, true));
+    manager.LoadDeviceObjects();
+    EXPECT_EQ(manager.GetFileData(VL_FileLink3(VL_LinkKey{u"C:\\a\\song.wav", 9})).data,
+              (std::vector<std::uint8_t>{7, 7}));
+    const VL_ResourceFile from_module = manager.GetFileData(VL_FileLink3(2016, u"Sounds.dll"));
+    EXPECT_EQ(from_module.data, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(from_module.resource_id, 2016);
+    EXPECT_EQ(manager.GetFileData(VL_FileLink3(VL_LinkKey{u"C:\\a\\other.wav", 1})),
+              VL_ResourceFile{});
+}
+
+TEST_F(ResourceManagerTest, ImageSequenceFromOneModuleResource) {
+    // Frame times, then the frames as resource files, in the document encoding.
+    VL_IOF_W writer;
+    writer.Write(std::uint32_t{2}, "count");
+    writer.Write(0.5f, "time");
+    writer.Write(0.75f, "time");
+    writer.Write(std::uint32_t{2}, "count");
+    writer.Write(Embedded(SolidImage(4, 4, 0xFFFF0000), 0, {}, u"f0.dds"), "file");
+    writer.Write(Embedded(SolidImage(8, 4, 0xFF00FF00), 0, {}, u"f1.dds"), "file");
+    const TempFolder folder("sequence");
+    folder.WriteModule("seq.dll", {Vlx(30, writer.TakeBytes()), Vlx(31, {1, 2, 3})});
+
+    VL_DocResManager manager;
+    manager.SetModuleSearch(Search({folder.Path()}, std::nullopt, false));
+    const VL_TextureSet& set = manager.GetSequenceTextureSet(VL_ImageFileLink(30, u"seq.dll"));
+    ASSERT_EQ(set.textures.size(), 2u);
+    EXPECT_NE(set.textures[1], nullptr);
+    EXPECT_EQ(set.frame_times, (FrameTimeList{0.5f, 0.75f}));
+    EXPECT_FLOAT_EQ(set.aspect, 0.5f);
+    // A damaged sequence resource gives nothing, and no crash.
+    EXPECT_TRUE(manager.GetSequenceTextureSet(VL_ImageFileLink(31, u"seq.dll")).Empty());
+}
+
+TEST_F(ResourceManagerTest, LinksFromFilesWithoutIdsAreNeverShared) {
+    VL_DocResManager manager;
+    const VL_ResourceFile file = Embedded(SolidImage(4, 4, 0xFFFFFFFF), 0, {}, u"sprite.dds");
+    const VL_FileLink3 a = manager.CreateTextureSetFromFile(file);
+    const VL_FileLink3 b = manager.CreateTextureSetFromFile(file);
+    EXPECT_EQ(a.Name(), u"sprite.dds");
+    EXPECT_NE(a.Key(), b.Key());
+    EXPECT_EQ(manager.GetTextureSet(a).textures.size(), 1u);
+    EXPECT_NE(manager.GetTextureSet(a).textures[0], nullptr);
+    // With an id the link names the module resource.
+    EXPECT_EQ(
+        manager.CreateTextureSetFromFile(Embedded(SolidImage(2, 2, 0xFF000000), 12, kCommon)).Key(),
+        (VL_LinkKey{std::u16string(kCommon), 12}));
+}
+
+TEST_F(ResourceManagerTest, GuidTexturesAndTargetPairs) {
+    const Guid guid = *ParseGuid(u"{F616CD65-B669-4EC4-8636-267E9D1AF3F0}");
+    const Guid other = *ParseGuid(u"{00000000-0000-0000-0000-000000000001}");
+    VL_DocResManager manager;
+    VL_GuidImage image;
+    image.guid = guid;
+    image.image.data = SolidImage(4, 4, 0xFFFF0000);
+    manager.AddGuidImage(image);
+    manager.LoadDeviceObjects();
+    ASSERT_NE(manager.GetGuidTexture(guid), nullptr);
+    EXPECT_EQ(manager.GetGuidTexture(other), nullptr);
+
+    VL_TargetPair& pair = manager.GetTargetPair(guid);
+    EXPECT_EQ(&manager.GetTargetPair(guid), &pair);
+    EXPECT_EQ(pair.Width(), 512u);
+    EXPECT_EQ(pair.Height(), 512u);
+    ASSERT_NE(pair.Current(), nullptr);
+    // The GUID's picture is stretched into the current texture.
+    EXPECT_TRUE(gfx::testing::Near(
+        gfx::testing::PixelAt(device().ReadPixels(pair.Current()), 256, 256), {255, 0, 0, 255}, 2));
+
+    const auto back_buffer = device().GetRenderTarget();
+    const auto first = pair.Current();
+    EXPECT_EQ(pair.Swap(), first);
+    EXPECT_EQ(pair.Index(), 1);
+    EXPECT_NE(pair.Current(), first);
+    EXPECT_EQ(device().GetRenderTarget(), pair.Current());
+    EXPECT_TRUE(gfx::testing::Near(gfx::testing::PixelAt(device().ReadPixels(pair.Current()), 3, 3),
+                                   {0, 0, 0, 255}, 0));
+    device().SetRenderTarget(back_buffer);
+    pair.BeginRender();
+    EXPECT_EQ(device().GetRenderTarget(), pair.Current());
+    pair.EndRender();
+    EXPECT_EQ(device().GetRenderTarget(), back_buffer);
+
+    // Device loss and restore: the pair's textures go and come back at the same size.
+    manager.ReleaseDeviceObjects();
+    EXPECT_EQ(pair.Current(), nullptr);
+    manager.OnDeviceRestored();
+    ASSERT_NE(pair.Current(), nullptr);
+    EXPECT_EQ(pair.Current()->width(), 512u);
+    // A pair without a GUID picture is made all the same.
+    EXPECT_NE(manager.GetTargetPair(other).Current(), nullptr);
+}
+
+TEST_F(ResourceManagerTest, FontsAreReplacedAndToldOfDeviceLoss) {
+    struct CountingFont : VL_Font {
+        int lost = 0, reset = 0;
+        void OnLostDevice() override { ++lost; }
+        void OnResetDevice() override { ++reset; }
+    };
+    const Guid guid = *ParseGuid(u"{00000000-0000-0000-0000-000000000002}");
+    VL_DocResManager manager;
+    EXPECT_EQ(manager.GetFont(guid, 20, 400, false, u"Arial"), nullptr) << "no text layer yet";
+    std::vector<VL_FontRequest> requests;
+    manager.SetFontFactory([&](gfx::Device&, const VL_FontRequest& r) {
+        requests.push_back(r);
+        return std::make_shared<CountingFont>();
+    });
+    const auto first = manager.GetFont(guid, 20, 400, false, u"Arial");
+    const auto second = manager.GetFont(guid, 30, 700, true, u"Tahoma");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].face, u"Tahoma");
+    EXPECT_TRUE(requests[1].italic);
+    EXPECT_NE(first, second);
+    manager.ReleaseDeviceObjects();
+    manager.OnDeviceRestored();
+    EXPECT_EQ(static_cast<CountingFont&>(*first).lost, 0)
+        << "replaced fonts are no longer the manager's";
+    EXPECT_EQ(static_cast<CountingFont&>(*second).lost, 1);
+    EXPECT_EQ(static_cast<CountingFont&>(*second).reset, 1);
+}
+
+TEST_F(ResourceManagerTest, OwnResourcesComeFromTheScreensaverFileThenThePack) {
+    const TempFolder folder("own");
+    folder.WriteModule("scene.scr", {Vlx(5, SolidImage(16, 16, 0xFF00FF00))});
+    VL_DocResManager manager;
+    VL_MediaCache& cache = manager.MediaCache();
+    EXPECT_EQ(cache.LoadOwnTexture(&device(), 5, false)->width(), 512u) << "the pack's splash";
+    const auto noise = cache.GetNoiseTexture(&device());
+    ASSERT_NE(noise, nullptr);
+    EXPECT_EQ(noise->width(), 512u);
+    EXPECT_EQ(cache.GetNoiseTexture(&device()), noise);
+
+    auto search = std::make_shared<ModuleSearch>();
+    search->SetOwnModule(folder.Path() / "scene.scr");
+    manager.SetModuleSearch(search);
+    EXPECT_EQ(manager.MediaCache().LoadOwnTexture(&device(), 5, false)->width(), 16u);
+    EXPECT_EQ(manager.MediaCache().LoadOwnTexture(&device(), 99, false), nullptr);
+}
+
+TEST(ResourceManagerCurrent, TheCurrentManagerIsClearedWhenItIsDestroyed) {
+    {
+        VL_DocResManager manager;
+        SetCurrentDocResManager(&manager);
+        EXPECT_EQ(CurrentDocResManager(), &manager);
+    }
+    EXPECT_EQ(CurrentDocResManager(), nullptr);
+}
+
+}  // namespace
+}  // namespace vellumo
