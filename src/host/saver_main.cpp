@@ -2,27 +2,34 @@
 
 #include <cstdio>
 
-#include "platform/settings/settings_store.h"
+#include "host/d3d_screensaver.h"
+#include "host/signals.h"
+#include "platform/window/video.h"
 
 namespace vellumo {
 
+// Made by the program: the player's screensaver, or the bare host where the player is not
+// built in.
+std::unique_ptr<CD3DScreensaver> MakeScreensaver(const CommandLine& options);
+int RunHeadless(const CommandLine& options);
+
 int RunVellumo(const CommandLine& options) {
-    if (options.run == RunKind::Saver) {
-        switch (options.saver.mode) {
-            case SaverMode::Configure:
-                std::printf("Vellumo keeps its settings in %s\n",
-                            SettingsStore::DefaultPath().c_str());
-                return 0;
-            case SaverMode::ChangePassword:  // no password provider on Linux
-            case SaverMode::SwitchR:
-            case SaverMode::SwitchN:
-                return 0;
-            default:
-                break;
-        }
+    if (options.run == RunKind::Render || options.run == RunKind::Frames) {
+        return RunHeadless(options);
     }
-    std::fprintf(stderr, "vellumo: this mode is not built yet\n");
-    return 1;
+    // From here on a signal asks the loop to end; the exit code is then 0.
+    TerminationSignals signals([] { platform::VideoSystem::PostQuit(); });
+    auto saver = MakeScreensaver(options);
+    if (const std::uint32_t hr = saver->Startup(); hr != 0) {
+        std::string text;
+        saver->GetErrorText(hr, &text, 512);
+        std::fprintf(stderr, "vellumo: %s\n", text.c_str());
+        return 0;
+    }
+    if (signals.Requested()) {
+        return 0;
+    }
+    return saver->Run();
 }
 
 }  // namespace vellumo

@@ -1,0 +1,53 @@
+// What the host runs: the player's screensaver and headless rendering when the player is
+// built in, otherwise the bare host (black windows) and a message for headless commands.
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "host/d3d_screensaver.h"
+#include "host/saver_main.h"
+
+#ifdef VELLUMO_HAS_PLAYER
+#include "player/headless_render.h"
+#include "player/zadar_screensaver.h"
+#endif
+
+namespace vellumo {
+
+std::unique_ptr<CD3DScreensaver> MakeScreensaver(const CommandLine& options) {
+#ifdef VELLUMO_HAS_PLAYER
+    return std::make_unique<CZadarScreensaver>(options);
+#else
+    return std::make_unique<CD3DScreensaver>(options);
+#endif
+}
+
+int RunHeadless(const CommandLine& options) {
+#ifdef VELLUMO_HAS_PLAYER
+    HeadlessOptions h;
+    h.scene = options.scene;
+    if (!options.modules_dir.empty()) {
+        h.module_dirs.push_back(options.modules_dir);
+    }
+    if (options.width > 0) {
+        h.width = options.width;
+        h.height = options.height;
+    }
+    if (options.fps) {
+        h.fps = std::max(1u, static_cast<std::uint32_t>(*options.fps + 0.5));
+    }
+    h.render_out = options.render_path;
+    h.at = options.at;
+    h.frames_dir = options.frames_dir;
+    h.from = options.from;
+    h.to = options.to;
+    return RunHeadlessRender(h);
+#else
+    (void)options;
+    std::fprintf(stderr, "vellumo: headless rendering is not part of this build\n");
+    return 1;
+#endif
+}
+
+}  // namespace vellumo

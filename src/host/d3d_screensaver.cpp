@@ -1,0 +1,731 @@
+#include "host/d3d_screensaver.h"
+
+#include <sched.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "host/errors.h"
+#include "host/message_painter.h"
+#include "platform/gfx/device.h"
+#include "platform/gfx/gl_context.h"
+#include "platform/settings/settings_store.h"
+#include "platform/window/video.h"
+
+namespace vellumo {
+
+using Clock = std::chrono::steady_clock;
+using platform::WindowEvent;
+
+struct CD3DScreensaver::Monitor {
+    platform::MonitorDesc desc;
+    std::unique_ptr<platform::Window> window;
+    MessageBoxMotion box;
+    std::unique_ptr<gfx::Device> painter_device;  // error mode only
+    std::unique_ptr<MessagePainter> painter;
+};
+
+struct CD3DScreensaver::RenderUnit {
+    int monitor = -1;
+    gfx::GlContext* context = nullptr;  // owned by the device
+    std::unique_ptr<gfx::Device> device;
+    bool created = false, restored = false;
+};
+
+namespace {
+
+// Runs the whole process below every other program: SCHED_IDLE where the kernel has it,
+// otherwise the lowest nice value.
+void SetIdlePriority() {
+    sched_param param{};
+    if (sched_setscheduler(0, SCHED_IDLE, &param) != 0) {
+        setpriority(PRIO_PROCESS, 0, 19);
+    }
+}
+
+float Seconds(Clock::duration d) {
+    return std::chrono::duration<float>(d).count();
+}
+
+// 16 bytes naming a monitor's connector and the GPU that drives it, stable across runs.
+std::vector<std::uint8_t> IdentifierBytes(const std::string& identifier) {
+    std::vector<std::uint8_t> bytes(16);
+    std::uint64_t h1 = 0xcbf29ce484222325ull, h2 = 0x84222325cbf29ce4ull;
+    for (unsigned char c : identifier) {
+        h1 = (h1 ^ c) * 0x100000001b3ull;
+        h2 = (h2 ^ c) * 0x100000001b3ull + 1;
+    }
+    for (int i = 0; i < 8; ++i) {
+        bytes[i] = std::uint8_t(h1 >> (8 * i));
+        bytes[8 + i] = std::uint8_t(h2 >> (8 * i));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+CD3DScreensaver::CD3DScreensaver(CommandLine options)
+    : options_(std::move(options)), input_(WindowRole::Saver, SaverMode::Configure) {
+    input_ = InputTracker(Role(), Mode());
+}
+
+CD3DScreensaver::~CD3DScreensaver() {
+    ReleaseRenderUnits();
+    monitors_.clear();
+    video_.reset();
+}
+
+WindowRole CD3DScreensaver::Role() const {
+    switch (options_.run) {
+        case RunKind::Window:
+            return WindowRole::Plain;
+        case RunKind::ForeignWindow:
+            return WindowRole::Foreign;
+        default:
+            return WindowRole::Saver;
+    }
+}
+
+void CD3DScreensaver::SetError(std::uint32_t error, const std::string& message) {
+    if (!error_mode_ || error_value_ == 0) {
+        error_value_ = error;
+    }
+    error_mode_ = true;
+    std::string text = message;
+    if (text.empty()) {
+        GetErrorText(error, &text, 400);
+    }
+    std::fprintf(stderr, "vellumo: %s\n", text.c_str());
+}
+
+bool CD3DScreensaver::GetErrorText(std::uint32_t error, std::string* text, std::size_t capacity) {
+    return vellumo::GetErrorText(error, text, capacity);
+}
+
+std::uint32_t CD3DScreensaver::Startup() {
+    SetIdlePriority();
+    const bool loop_mode = Role() != WindowRole::Saver || Mode() == SaverMode::Preview ||
+                           Mode() == SaverMode::Full || Mode() == SaverMode::Test;
+    if (!loop_mode) {
+        return 0;
+    }
+    std::string error;
+    video_ = platform::VideoSystem::Open(&error);
+    if (!video_) {
+        SetError(kErrorNoDirect3D, "no display (" + error + ")");
+        return 0;
+    }
+    for (auto& desc : video_->Monitors(kMaxMonitors)) {
+        auto m = std::make_unique<Monitor>();
+        m->desc = std::move(desc);
+        monitors_.push_back(std::move(m));
+    }
+    if (!CreateWindows()) {
+        return 0;
+    }
+    if (const std::uint32_t hr = PrepareAdapters(); hr != 0) {
+        SetError(hr);
+        return 0;
+    }
+    renderer_ = video_->ProbeRenderer();
+    if (renderer_.empty()) {
+        SetError(kErrorNoCompatibleDevice);
+        return 0;
+    }
+    const bool software = renderer_.find("llvmpipe") != std::string::npos ||
+                          renderer_.find("softpipe") != std::string::npos;
+    const bool accepted = CheckDeviceCaps(renderer_) == 0;
+    for (auto& m : monitors_) {
+        AdapterInfo a;
+        a.name = renderer_;
+        a.identifier = m->desc.connector + "|" + renderer_;
+        a.has_hardware = !software;
+        a.hardware_usable = !software && accepted;
+        a.has_software = true;
+        a.software_usable = accepted;
+        a.modes.push_back({640, 480, kFormatX8R8G8B8});
+        for (auto [w, h] : {std::pair{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}}) {
+            if (w <= m->desc.bounds.width && h <= m->desc.bounds.height) {
+                a.modes.push_back({std::uint32_t(w), std::uint32_t(h), kFormatX8R8G8B8});
+            }
+        }
+        adapters_.push_back(std::move(a));
+    }
+    if (!accepted) {
+        SetError(kErrorNoCompatibleDevice);
+        return 0;
+    }
+    ReadSettings();
+    return 0;
+}
+
+void CD3DScreensaver::ReadSettings() {
+    SettingsStore store(SettingsStore::DefaultPath());
+    ReadScreenSettings(store);
+}
+
+void CD3DScreensaver::ReadScreenSettings(SettingsStore& store) {
+    std::uint32_t same = 0;
+    store.Read("Screensaver", "\"AllScreensSame\"", same);
+    reverse_order_ = same != 0;
+    for (std::size_t i = 0; i < adapters_.size(); ++i) {
+        AdapterInfo& a = adapters_[i];
+        const std::string section = "Screen " + std::to_string(i + 1);
+        std::vector<std::uint8_t> stored;
+        store.Read(section, "\"Adapter ID\"", stored);
+        std::uint32_t leave_black = 0;
+        store.Read(section, "\"Leave Black\"", leave_black);
+        a.leave_black = leave_black != 0;
+        const bool absent = stored.empty() || std::all_of(stored.begin(), stored.end(),
+                                                          [](std::uint8_t b) { return b == 0; });
+        if (!absent && stored != IdentifierBytes(a.identifier)) {
+            continue;  // the choices were made for another monitor or GPU
+        }
+        std::uint32_t disable = 0, width = 0, height = 0, format = 0;
+        store.Read(section, "\"Disable Hardware\"", disable);
+        store.Read(section, "\"Width\"", width);
+        store.Read(section, "\"Height\"", height);
+        store.Read(section, "\"Format\"", format);
+        a.disable_hardware = disable != 0;
+        if (width > 0 && height > 0 && width <= 16384 && height <= 16384) {
+            a.chosen = {width, height, format};
+        }
+    }
+}
+
+void CD3DScreensaver::ShowSettingsDialog() {
+    // The settings window comes with the configuration dialogs; until then, say where the
+    // settings live so they can be edited by hand.
+    std::printf("Vellumo keeps its settings in %s\n", SettingsStore::DefaultPath().c_str());
+}
+
+bool CD3DScreensaver::CreateWindows() {
+    std::string error;
+    if (Role() == WindowRole::Foreign) {
+        std::uint64_t id = options_.window_id;
+        if (id == 0 && options_.root) {
+            id = video_->RootWindowId();
+        }
+        if (!video_->ForeignWindowExists(id)) {
+            char text[96];
+            std::snprintf(text, sizeof text, "there is no window 0x%llx on this display",
+                          static_cast<unsigned long long>(id));
+            SetError(kErrorUnspecified, text);
+            return false;
+        }
+        auto w = platform::Window::CreateForeign(id, &error);
+        if (!w) {
+            SetError(kErrorUnspecified, "cannot draw into the window: " + error);
+            return false;
+        }
+        monitors_.resize(1);
+        if (!monitors_[0]) {
+            monitors_[0] = std::make_unique<Monitor>();
+        }
+        monitors_[0]->window = std::move(w);
+        return true;
+    }
+    if (Role() == WindowRole::Plain || Mode() == SaverMode::Test) {
+        const bool plain = Role() == WindowRole::Plain;
+        int w = 600, h = 400;
+        if (plain && options_.width > 0) {
+            w = int(options_.width);
+            h = int(options_.height);
+        }
+        auto window = platform::Window::CreateCaptioned(50, 50, w, h, plain, title_, &error);
+        if (!window) {
+            SetError(kErrorUnspecified, "cannot open a window: " + error);
+            return false;
+        }
+        if (monitors_.empty()) {
+            monitors_.push_back(std::make_unique<Monitor>());
+        }
+        monitors_[0]->window = std::move(window);
+        return true;
+    }
+    if (Mode() == SaverMode::Preview) {
+        // The preview draws into the settings program's window, given by its id.
+        if (!video_->ForeignWindowExists(options_.saver.parent)) {
+            SetError(kErrorUnspecified, "no preview window given");
+            return false;
+        }
+        auto w = platform::Window::CreateForeign(options_.saver.parent, &error);
+        if (!w) {
+            SetError(kErrorUnspecified, "cannot draw into the preview window: " + error);
+            return false;
+        }
+        monitors_.resize(1);
+        if (!monitors_[0]) {
+            monitors_[0] = std::make_unique<Monitor>();
+        }
+        monitors_[0]->window = std::move(w);
+        return true;
+    }
+    // Full screen: one window per monitor.
+    for (auto& m : monitors_) {
+        m->window = platform::Window::CreateFullScreen(m->desc.bounds, title_, &error);
+        if (!m->window) {
+            SetError(kErrorUnspecified, "cannot open a full-screen window: " + error);
+            return false;
+        }
+    }
+    if (monitors_.empty()) {
+        SetError(kErrorUnspecified, "no monitor");
+        return false;
+    }
+    monitors_[0]->window->RaiseAndFocus();
+    int px = 0, py = 0;
+    platform::VideoSystem::PointerPosition(&px, &py);
+    input_.SetRestingPosition(px, py);
+    return true;
+}
+
+bool CD3DScreensaver::CreateUnit(int monitor) {
+    Monitor& m = *monitors_[std::size_t(monitor)];
+    const AdapterInfo* a =
+        monitor < int(adapters_.size()) ? &adapters_[std::size_t(monitor)] : nullptr;
+    std::uint32_t width = std::uint32_t(std::max(1, m.window->Width()));
+    std::uint32_t height = std::uint32_t(std::max(1, m.window->Height()));
+    if (options_.width > 0 && Role() != WindowRole::Plain) {
+        width = options_.width;
+        height = options_.height;
+    } else if (a && a->chosen.width > 0 && Mode() == SaverMode::Full &&
+               Role() == WindowRole::Saver) {
+        // A chosen display mode is the render resolution, scaled to the monitor on present.
+        width = a->chosen.width;
+        height = a->chosen.height;
+    }
+    std::string error;
+    auto context = m.window->CreateGlContext(&error);
+    if (!context) {
+        SetError(Mode() == SaverMode::Preview ? kErrorNoPreview : kErrorCreateDeviceFailed,
+                 "Could not create the Direct3D device. (" + error + ")");
+        return false;
+    }
+    auto unit = std::make_unique<RenderUnit>();
+    unit->monitor = monitor;
+    unit->context = context.get();
+    unit->device = gfx::CreateGlDevice(std::move(context), width, height, &error);
+    if (!unit->device || AcceptDevice(*unit->device) != 0) {
+        SetError(Mode() == SaverMode::Preview ? kErrorNoPreview : kErrorCreateDeviceFailed,
+                 "Could not create the Direct3D device. (" + error + ")");
+        return false;
+    }
+    units_.push_back(std::move(unit));
+    return true;
+}
+
+void CD3DScreensaver::InitRenderUnits() {
+    for (std::size_t i = 0; i < monitors_.size(); ++i) {
+        if (!monitors_[i]->window) {
+            continue;
+        }
+        const bool leave_black = Role() == WindowRole::Saver && Mode() == SaverMode::Full &&
+                                 i < adapters_.size() && adapters_[i].leave_black;
+        if (leave_black) {
+            // The window stays black: cleared once, with no render unit behind it.
+            Monitor& m = *monitors_[i];
+            std::string error;
+            if (auto context = m.window->CreateGlContext(&error)) {
+                m.painter_device = gfx::CreateGlDevice(std::move(context), 16, 16, &error);
+            }
+            if (m.painter_device) {
+                m.painter_device->Clear(gfx::ClearFlags::Target, 0xFF000000, 1, 0);
+                m.painter_device->Present();
+            }
+            continue;
+        }
+        if (!CreateUnit(int(i))) {
+            return;
+        }
+        if (Mode() != SaverMode::Full || Role() != WindowRole::Saver) {
+            break;  // windowed: one unit
+        }
+    }
+    for (int i = 0; i < int(units_.size()); ++i) {
+        SelectUnit(i);
+        RenderUnit& u = *units_[std::size_t(i)];
+        if (CreateDeviceResources() == 0) {
+            u.created = true;
+        }
+        if (u.created && OnDeviceReset() == 0) {
+            u.restored = true;
+        }
+        if (!u.created || !u.restored) {
+            SetError(kErrorNoDeviceObjects);
+            return;
+        }
+    }
+    DescribeDevices();
+}
+
+void CD3DScreensaver::SelectUnit(int unit) {
+    RenderUnit& u = *units_[std::size_t(unit)];
+    current_device_ = u.device.get();
+    if (u.context) {
+        u.context->MakeCurrent();
+    }
+    gfx::SetCurrentDevice(current_device_);
+    SelectRenderUnit(unit);
+}
+
+std::string CD3DScreensaver::DescribeDevices() {
+    std::string text;
+    for (const auto& u : units_) {
+        const AdapterInfo* a =
+            u->monitor < int(adapters_.size()) ? &adapters_[std::size_t(u->monitor)] : nullptr;
+        text += (a && a->has_hardware ? "HAL (hw vp): " : "SW (sw vp): ") + renderer_ + "\n";
+    }
+    return text;
+}
+
+void CD3DScreensaver::UpdateFrameStats() {
+    ++frames_this_second_;
+    const auto now = Clock::now();
+    const float span = Seconds(now - frame_stats_start_);
+    if (span >= 1.0f) {
+        frame_rate_ = float(frames_this_second_) / span;
+        frames_this_second_ = 0;
+        frame_stats_start_ = now;
+    }
+}
+
+int CD3DScreensaver::Run() {
+    if (Role() == WindowRole::Saver) {
+        switch (Mode()) {
+            case SaverMode::Configure:
+                if (error_mode_) {
+                    std::string text;
+                    GetErrorText(error_value_, &text, 512);
+                    std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+                } else {
+                    ShowSettingsDialog();
+                }
+                return 0;
+            case SaverMode::ChangePassword:
+                // No screensaver password provider on Linux: the screen locker owns that.
+                return 0;
+            case SaverMode::SwitchN:
+                HandleSwitchN(options_.saver.parent);
+                return 0;
+            case SaverMode::SwitchR:
+                return 0;
+            default:
+                break;
+        }
+    }
+    const int result = MainLoop();
+    if (result != 0) {
+        std::string text;
+        GetErrorText(std::uint32_t(result), &text, 512);
+        std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+    }
+    return 0;
+}
+
+int CD3DScreensaver::MainLoop() {
+    loop_start_ = previous_frame_ = frame_stats_start_ = last_layout_check_ = Clock::now();
+    if (!error_mode_) {
+        if (const std::uint32_t hr = InitScene(); hr != 0) {
+            return int(hr);
+        }
+        InitRenderUnits();
+    }
+    // Idle pacing: 30 ms between frames; --fps N: one frame every 1/N seconds.
+    const auto period = options_.fps ? std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(1.0 / *options_.fps))
+                                     : Clock::duration(std::chrono::milliseconds(30));
+    auto next_frame = Clock::now() + (options_.fps ? Clock::duration(0) : period);
+    WindowEvent event;
+    while (!quit_) {
+        while (!quit_ && video_ && video_->PollEvent(&event)) {
+            Handle(event);
+        }
+        if (quit_) {
+            break;
+        }
+        const auto now = Clock::now();
+        if (now < next_frame) {
+            const auto wait =
+                std::chrono::duration_cast<std::chrono::milliseconds>(next_frame - now).count() + 1;
+            if (video_ ? video_->WaitEvent(int(wait), &event)
+                       : (std::this_thread::sleep_for(next_frame - now), false)) {
+                Handle(event);
+            }
+            continue;
+        }
+        if (error_mode_) {
+            ErrorModeStep();
+        } else {
+            RenderFrame();
+        }
+        next_frame =
+            options_.fps ? std::max(next_frame + period, Clock::now()) : Clock::now() + period;
+    }
+    ShutDown();
+    return 0;
+}
+
+bool CD3DScreensaver::Handle(const WindowEvent& e) {
+    WindowProc(e);
+    return quit_;
+}
+
+void CD3DScreensaver::WindowProc(const WindowEvent& e) {
+    using Kind = WindowEvent::Kind;
+    auto end_if = [&](bool ends) {
+        if (ends) {
+            quit_ = true;
+        }
+    };
+    switch (e.kind) {
+        case Kind::Quit:
+            quit_ = true;
+            break;
+        case Kind::Close:
+            // Closing ends a test or plain window; the daemon's and preview's are not ours.
+            if (Role() == WindowRole::Plain || Mode() == SaverMode::Test ||
+                Mode() == SaverMode::Full) {
+                quit_ = true;
+            }
+            break;
+        case Kind::KeyDown:
+            end_if(input_.OnInput(InputKind::KeyDown));
+            break;
+        case Kind::ButtonDown:
+            end_if(input_.OnInput(InputKind::ButtonDown));
+            break;
+        case Kind::MouseMove: {
+            // Positions on the desktop, so that moving between monitors is one move.
+            int x = e.x, y = e.y;
+            for (const auto& m : monitors_) {
+                if (m->window && m->window->Id() == e.window && !m->window->IsForeign()) {
+                    const auto b = m->window->Bounds();
+                    x += b.x;
+                    y += b.y;
+                }
+            }
+            end_if(input_.OnInput(InputKind::MouseMove, x, y));
+            break;
+        }
+        case Kind::FocusGained:
+            had_focus_ = true;
+            focus_pending_loss_ = false;
+            break;
+        case Kind::FocusLost:
+            // Focus moving between our own windows is no deactivation; decide once the
+            // queue shows whether another of ours got it.
+            if (had_focus_) {
+                focus_pending_loss_ = true;
+            }
+            break;
+        case Kind::DisplaysChanged:
+            OnDisplaysChanged();
+            break;
+        default:
+            break;
+    }
+    if (focus_pending_loss_ && e.kind != Kind::FocusLost) {
+        focus_pending_loss_ = false;
+        end_if(input_.OnInput(InputKind::Deactivated));
+    }
+}
+
+void CD3DScreensaver::RenderFrame() {
+    const auto now = Clock::now();
+    absolute_time_ = Seconds(now - loop_start_);
+    elapsed_time_ = Seconds(now - previous_frame_);
+    previous_frame_ = now;
+
+    // A monitor resized or moved shows up only in its bounds; look about once a second.
+    if (video_ && Role() == WindowRole::Saver && Mode() == SaverMode::Full &&
+        now - last_layout_check_ > std::chrono::seconds(1)) {
+        last_layout_check_ = now;
+        const auto current = video_->Monitors(kMaxMonitors);
+        bool changed = current.size() != monitors_.size();
+        for (std::size_t i = 0; !changed && i < current.size(); ++i) {
+            changed = !(current[i].bounds == monitors_[i]->desc.bounds);
+        }
+        if (changed) {
+            OnDisplaysChanged();
+        }
+    }
+
+    AdvanceScene();
+    UpdateFrameStats();
+    for (int i = 0; i < int(units_.size()) && !error_mode_; ++i) {
+        SelectUnit(i);
+        RenderUnit& u = *units_[std::size_t(i)];
+        if (u.context && platform::GlContextWasReset(*u.context)) {
+            // The context is gone: the lost path, then a new device on the same window.
+            std::fprintf(stderr, "vellumo: the GL context was reset; restoring\n");
+            OnDisplaysChanged();
+            return;  // nothing is presented in this pass
+        }
+        if (RenderScene() != 0 && !error_mode_) {
+            SetError(kErrorUnspecified);
+        }
+    }
+    if (error_mode_) {
+        return;
+    }
+    // Every unit is drawn before any is shown.
+    for (int i = 0; i < int(units_.size()); ++i) {
+        SelectUnit(i);
+        units_[std::size_t(i)]->device->Present();
+    }
+}
+
+void CD3DScreensaver::OnDisplaysChanged() {
+    if (!video_ || error_mode_) {
+        return;
+    }
+    // The lost path for every unit...
+    for (int i = 0; i < int(units_.size()); ++i) {
+        SelectUnit(i);
+        RenderUnit& u = *units_[std::size_t(i)];
+        if (u.restored) {
+            OnDeviceLost();
+            u.restored = false;
+        }
+    }
+    // ...the windows follow the new layout...
+    if (Role() == WindowRole::Saver && Mode() == SaverMode::Full) {
+        const auto current = video_->Monitors(kMaxMonitors);
+        if (current.size() != monitors_.size()) {
+            // Monitors came or went: new windows and units for the new layout.
+            ReleaseRenderUnits();
+            monitors_.clear();
+            const auto old_adapters = adapters_;
+            adapters_.clear();
+            for (const auto& desc : current) {
+                auto m = std::make_unique<Monitor>();
+                m->desc = desc;
+                monitors_.push_back(std::move(m));
+                AdapterInfo a = old_adapters.empty() ? AdapterInfo{} : old_adapters.front();
+                a.identifier = desc.connector + "|" + renderer_;
+                a.leave_black = a.disable_hardware = false;
+                a.chosen = {};
+                adapters_.push_back(std::move(a));
+            }
+            ReadSettings();
+            if (CreateWindows()) {
+                InitRenderUnits();
+            }
+            return;
+        }
+        for (std::size_t i = 0; i < current.size(); ++i) {
+            monitors_[i]->desc = current[i];
+            if (monitors_[i]->window) {
+                monitors_[i]->window->MoveTo(current[i].bounds);
+            }
+        }
+    }
+    // ...and the reset path; a unit whose context was reset gets a new device.
+    for (int i = 0; i < int(units_.size()); ++i) {
+        RenderUnit& u = *units_[std::size_t(i)];
+        if (u.context && platform::GlContextWasReset(*u.context)) {
+            SelectUnit(i);
+            if (u.created) {
+                DestroyDeviceResources();
+                u.created = false;
+            }
+            const int monitor = u.monitor;
+            units_.erase(units_.begin() + i);
+            if (!CreateUnit(monitor)) {
+                return;
+            }
+            std::rotate(units_.begin() + i, units_.end() - 1, units_.end());
+            SelectUnit(i);
+            units_[std::size_t(i)]->created = CreateDeviceResources() == 0;
+        }
+        SelectUnit(i);
+        if (OnDeviceReset() == 0) {
+            units_[std::size_t(i)]->restored = true;
+        } else {
+            SetError(error_value_ ? error_value_ : kErrorUnspecified);
+            return;
+        }
+    }
+}
+
+void CD3DScreensaver::ReleaseRenderUnits() {
+    for (int i = 0; i < int(units_.size()); ++i) {
+        SelectUnit(i);
+        RenderUnit& u = *units_[std::size_t(i)];
+        if (u.restored) {
+            OnDeviceLost();
+        }
+        if (u.created) {
+            DestroyDeviceResources();
+        }
+        u.restored = u.created = false;
+    }
+    gfx::SetCurrentDevice(nullptr);
+    current_device_ = nullptr;
+    units_.clear();
+}
+
+void CD3DScreensaver::ErrorModeStep() {
+    if (!units_.empty()) {
+        ReleaseRenderUnits();
+    }
+    const auto now = Clock::now();
+    const float elapsed = error_step_started_ ? Seconds(now - previous_error_step_) : 0.0f;
+    previous_error_step_ = now;
+    const bool first = !error_step_started_;
+    error_step_started_ = true;
+    if (error_text_.empty()) {
+        GetErrorText(error_value_, &error_text_, 400);
+    }
+    for (int i = 0; i < int(monitors_.size()); ++i) {
+        Monitor& m = *monitors_[std::size_t(i)];
+        if (!m.window) {
+            continue;
+        }
+        const float w = float(m.window->Width()), h = float(m.window->Height());
+        bool changed = first;
+        if (first) {
+            m.box.Start(w, h, Mode() == SaverMode::Preview && Role() == WindowRole::Saver);
+        } else if (!(Mode() == SaverMode::Preview && Role() == WindowRole::Saver)) {
+            changed = m.box.Step(w, h, elapsed);
+        }
+        if (changed) {
+            PaintMessage(i);
+        }
+    }
+}
+
+void CD3DScreensaver::PaintMessage(int monitor) {
+    Monitor& m = *monitors_[std::size_t(monitor)];
+    if (!m.window) {
+        return;
+    }
+    if (!m.painter) {
+        std::string error;
+        auto context = m.window->CreateGlContext(&error);
+        const auto w = std::uint32_t(std::max(1, m.window->Width()));
+        const auto h = std::uint32_t(std::max(1, m.window->Height()));
+        m.painter_device =
+            context ? gfx::CreateGlDevice(std::move(context), w, h, &error) : nullptr;
+        if (!m.painter_device) {
+            return;  // stderr has the message already; nothing can be drawn here
+        }
+        m.painter = std::make_unique<MessagePainter>(*m.painter_device);
+    }
+    m.painter->Paint(m.box, error_text_);
+    m.painter_device->Present();
+}
+
+void CD3DScreensaver::ShutDown() {
+    ReleaseRenderUnits();
+    ReleaseScene();
+    for (auto& m : monitors_) {
+        m->painter.reset();
+        m->painter_device.reset();
+    }
+}
+
+}  // namespace vellumo

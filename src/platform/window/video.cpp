@@ -1,0 +1,373 @@
+#include "platform/window/video.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+
+namespace vellumo::platform {
+
+namespace {
+
+WindowEvent Translate(const SDL_Event& e) {
+    WindowEvent out;
+    switch (e.type) {
+        case SDL_QUIT:
+            out.kind = WindowEvent::Kind::Quit;
+            break;
+        case SDL_KEYDOWN:
+            out.kind = WindowEvent::Kind::KeyDown;
+            out.window = e.key.windowID;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT ||
+                e.button.button == SDL_BUTTON_MIDDLE) {
+                out.kind = WindowEvent::Kind::ButtonDown;
+                out.window = e.button.windowID;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            out.kind = WindowEvent::Kind::MouseMove;
+            out.window = e.motion.windowID;
+            out.x = e.motion.x;
+            out.y = e.motion.y;
+            break;
+        case SDL_DISPLAYEVENT:
+            if (e.display.event == SDL_DISPLAYEVENT_CONNECTED ||
+                e.display.event == SDL_DISPLAYEVENT_DISCONNECTED) {
+                out.kind = WindowEvent::Kind::DisplaysChanged;
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            out.window = e.window.windowID;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    out.kind = WindowEvent::Kind::Close;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    out.kind = WindowEvent::Kind::FocusGained;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    out.kind = WindowEvent::Kind::FocusLost;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    out.kind = WindowEvent::Kind::Resized;
+                    out.x = e.window.data1;
+                    out.y = e.window.data2;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    out.kind = WindowEvent::Kind::Exposed;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+    return out;
+}
+
+// Set while a window id from outside is checked; X reports the failure asynchronously.
+bool g_x_error = false;
+int RecordXError(Display*, XErrorEvent*) {
+    g_x_error = true;
+    return 0;
+}
+
+void SetContextAttributes(bool robust) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    if (robust) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_ROBUST_ACCESS_FLAG);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, 1);  // lose context on reset
+    }
+}
+
+class SdlGlContext final : public gfx::GlContext {
+public:
+    SdlGlContext(SDL_Window* window, SDL_GLContext context, bool robust)
+        : window_(window), context_(context), robust_(robust) {
+        SDL_GL_MakeCurrent(window_, context_);
+        SDL_GL_SetSwapInterval(0);  // the host paces frames itself
+    }
+    ~SdlGlContext() override {
+        if (SDL_GL_GetCurrentContext() == context_) {
+            SDL_GL_MakeCurrent(window_, nullptr);
+        }
+        SDL_GL_DeleteContext(context_);
+    }
+    bool MakeCurrent() override {
+        if (SDL_GL_GetCurrentContext() == context_ && SDL_GL_GetCurrentWindow() == window_) {
+            return true;
+        }
+        return SDL_GL_MakeCurrent(window_, context_) == 0;
+    }
+    bool HasWindow() const override { return true; }
+    uint32_t WindowWidth() const override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        return uint32_t(w > 0 ? w : 0);
+    }
+    uint32_t WindowHeight() const override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        return uint32_t(h > 0 ? h : 0);
+    }
+    void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
+
+    bool WasReset() {
+        if (!robust_ || !MakeCurrent() || !epoxy_has_gl_extension("GL_ARB_robustness")) {
+            return false;
+        }
+        return glGetGraphicsResetStatusARB() != GL_NO_ERROR;
+    }
+
+private:
+    SDL_Window* window_;
+    SDL_GLContext context_;
+    bool robust_;
+};
+
+}  // namespace
+
+struct VideoSystem::XState {
+    Display* display = nullptr;
+    ~XState() {
+        if (display) {
+            XCloseDisplay(display);
+        }
+    }
+};
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    ~Impl() {
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+    }
+};
+
+std::unique_ptr<VideoSystem> VideoSystem::Open(std::string* error) {
+    // Signals are the host's: it ends cleanly on SIGTERM and SIGINT by itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) {
+            *error = std::string("no display: ") + SDL_GetError();
+        }
+        return nullptr;
+    }
+    std::unique_ptr<VideoSystem> video(new VideoSystem());
+    video->x_ = std::make_unique<XState>();
+    if (std::string(SDL_GetCurrentVideoDriver()) == "x11") {
+        video->x_->display = XOpenDisplay(nullptr);
+    }
+    return video;
+}
+
+VideoSystem::~VideoSystem() {
+    x_.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit();
+}
+
+std::vector<MonitorDesc> VideoSystem::Monitors(int max) const {
+    std::vector<MonitorDesc> monitors;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count && int(monitors.size()) < max; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(i, &r) != 0) {
+            continue;
+        }
+        MonitorDesc m;
+        m.bounds = {r.x, r.y, r.w, r.h};
+        const char* name = SDL_GetDisplayName(i);
+        m.connector = name ? name : ("display " + std::to_string(i));
+        m.description = m.connector + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
+        monitors.push_back(std::move(m));
+    }
+    return monitors;
+}
+
+std::string VideoSystem::ProbeRenderer() {
+    SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!w) {
+        return {};
+    }
+    SetContextAttributes(false);
+    std::string renderer;
+    if (SDL_GLContext c = SDL_GL_CreateContext(w)) {
+        SDL_GL_MakeCurrent(w, c);
+        if (const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+            renderer = text;
+        }
+        SDL_GL_MakeCurrent(w, nullptr);
+        SDL_GL_DeleteContext(c);
+    }
+    SDL_DestroyWindow(w);
+    return renderer;
+}
+
+bool VideoSystem::WaitEvent(int timeout_ms, WindowEvent* event) {
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, timeout_ms > 0 ? timeout_ms : 0)) {
+        return false;
+    }
+    *event = Translate(e);
+    return true;
+}
+
+bool VideoSystem::PollEvent(WindowEvent* event) {
+    SDL_Event e;
+    if (!SDL_PollEvent(&e)) {
+        return false;
+    }
+    *event = Translate(e);
+    return true;
+}
+
+void VideoSystem::PostQuit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+void VideoSystem::PointerPosition(int* x, int* y) {
+    SDL_GetGlobalMouseState(x, y);
+}
+
+std::uint64_t VideoSystem::RootWindowId() const {
+    return x_->display ? std::uint64_t(DefaultRootWindow(x_->display)) : 0;
+}
+
+bool VideoSystem::ForeignWindowExists(std::uint64_t id) const {
+    if (!x_->display || id == 0) {
+        return false;
+    }
+    XSync(x_->display, False);
+    g_x_error = false;
+    auto previous = XSetErrorHandler(RecordXError);
+    XWindowAttributes attributes{};
+    const Status ok = XGetWindowAttributes(x_->display, ::Window(id), &attributes);
+    XSync(x_->display, False);
+    XSetErrorHandler(previous);
+    return ok != 0 && !g_x_error;
+}
+
+Window::Window(std::unique_ptr<Impl> impl, bool foreign)
+    : impl_(std::move(impl)), foreign_(foreign) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::CreateFullScreen(const Rect& b, const std::string& title,
+                                                 std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->window = SDL_CreateWindow(title.c_str(), b.x, b.y, b.width, b.height,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS |
+                                        SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
+    if (!impl->window) {
+        if (error) {
+            *error = SDL_GetError();
+        }
+        return nullptr;
+    }
+    SDL_SetWindowPosition(impl->window, b.x, b.y);
+    SDL_ShowCursor(SDL_DISABLE);
+    return std::unique_ptr<Window>(new Window(std::move(impl), false));
+}
+
+std::unique_ptr<Window> Window::CreateCaptioned(int x, int y, int width, int height, bool resizable,
+                                                const std::string& title, std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->window = SDL_CreateWindow(
+        title.c_str(), x, y, width, height,
+        Uint32(SDL_WINDOW_OPENGL) | (resizable ? Uint32(SDL_WINDOW_RESIZABLE) : Uint32(0)));
+    if (!impl->window) {
+        if (error) {
+            *error = SDL_GetError();
+        }
+        return nullptr;
+    }
+    return std::unique_ptr<Window>(new Window(std::move(impl), false));
+}
+
+std::unique_ptr<Window> Window::CreateForeign(std::uint64_t id, std::string* error) {
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+    auto impl = std::make_unique<Impl>();
+    impl->window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(id)));
+    if (!impl->window) {
+        if (error) {
+            *error = SDL_GetError();
+        }
+        return nullptr;
+    }
+    return std::unique_ptr<Window>(new Window(std::move(impl), true));
+}
+
+std::uint32_t Window::Id() const {
+    return SDL_GetWindowID(impl_->window);
+}
+
+int Window::Width() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    if (w <= 0) {
+        SDL_GetWindowSize(impl_->window, &w, &h);
+    }
+    return w;
+}
+
+int Window::Height() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    if (h <= 0) {
+        SDL_GetWindowSize(impl_->window, &w, &h);
+    }
+    return h;
+}
+
+Rect Window::Bounds() const {
+    Rect r;
+    SDL_GetWindowPosition(impl_->window, &r.x, &r.y);
+    SDL_GetWindowSize(impl_->window, &r.width, &r.height);
+    return r;
+}
+
+void Window::MoveTo(const Rect& b) {
+    SDL_SetWindowPosition(impl_->window, b.x, b.y);
+    SDL_SetWindowSize(impl_->window, b.width, b.height);
+}
+
+void Window::RaiseAndFocus() {
+    SDL_RaiseWindow(impl_->window);
+    SDL_SetWindowInputFocus(impl_->window);
+}
+
+std::unique_ptr<gfx::GlContext> Window::CreateGlContext(std::string* error) {
+    for (bool robust : {true, false}) {
+        SetContextAttributes(robust);
+        if (SDL_GLContext c = SDL_GL_CreateContext(impl_->window)) {
+            return std::make_unique<SdlGlContext>(impl_->window, c, robust);
+        }
+    }
+    if (error) {
+        *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    }
+    return nullptr;
+}
+
+bool GlContextWasReset(gfx::GlContext& context) {
+    auto* sdl = dynamic_cast<SdlGlContext*>(&context);
+    return sdl && sdl->WasReset();
+}
+
+}  // namespace vellumo::platform

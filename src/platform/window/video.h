@@ -1,0 +1,128 @@
+#pragma once
+
+// Windows, monitors and input for the screensaver host, over SDL2 on X11 (or Wayland). The
+// host sees monitors, windows, their GL contexts and a few kinds of events; SDL and X11
+// names stay in this folder.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/gl_context.h"
+
+namespace vellumo::platform {
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+struct MonitorDesc {
+    Rect bounds;              // desktop coordinates
+    std::string connector;    // the output's name as the display server gives it
+    std::string description;  // for people: the connector and the size
+};
+
+// What the host reacts to.
+struct WindowEvent {
+    enum class Kind {
+        Quit,   // the process was asked to end (signal, session end)
+        Close,  // the user closed a window
+        KeyDown,
+        ButtonDown,  // left, right or middle
+        MouseMove,   // x, y in the window
+        FocusGained,
+        FocusLost,
+        Resized,  // x, y: the new size in pixels
+        Exposed,
+        DisplaysChanged,  // a monitor was added or removed
+        Other,
+    };
+    Kind kind = Kind::Other;
+    std::uint32_t window = 0;  // Window::Id(), 0 when not about one window
+    int x = 0, y = 0;
+};
+
+class Window;
+
+// The connection to the display; one per process.
+class VideoSystem {
+public:
+    // Null and *error set when there is no display.
+    static std::unique_ptr<VideoSystem> Open(std::string* error);
+    ~VideoSystem();
+    VideoSystem(const VideoSystem&) = delete;
+    VideoSystem& operator=(const VideoSystem&) = delete;
+
+    // The monitors in the display server's order, at most `max`.
+    std::vector<MonitorDesc> Monitors(int max) const;
+
+    // The GL renderer of the display, from a hidden probe window ("llvmpipe (...)" for
+    // Mesa's software rasteriser); empty when no GL context can be made.
+    std::string ProbeRenderer();
+
+    // Waits at most timeout_ms for an event (no busy waiting); false when none came.
+    bool WaitEvent(int timeout_ms, WindowEvent* event);
+    bool PollEvent(WindowEvent* event);
+    // Thread-safe: wakes WaitEvent with a Quit event.
+    static void PostQuit();
+
+    // Where the pointer is, in desktop coordinates.
+    static void PointerPosition(int* x, int* y);
+
+    // The X root window of the default screen; 0 when not on X11.
+    std::uint64_t RootWindowId() const;
+    // True when `id` names an existing window of this display. Checked before a window id
+    // that came from outside is handed to SDL, which would end the process on an X error.
+    bool ForeignWindowExists(std::uint64_t id) const;
+
+private:
+    VideoSystem() = default;
+    struct XState;
+    std::unique_ptr<XState> x_;
+};
+
+class Window {
+public:
+    // A borderless top-most window covering a monitor, cursor hidden.
+    static std::unique_ptr<Window> CreateFullScreen(const Rect& bounds, const std::string& title,
+                                                    std::string* error);
+    // A captioned window with a client area of width x height at (x, y) of the desktop;
+    // resizable or not.
+    static std::unique_ptr<Window> CreateCaptioned(int x, int y, int width, int height,
+                                                   bool resizable, const std::string& title,
+                                                   std::string* error);
+    // Drawing into a window of another program; its input is not ours.
+    static std::unique_ptr<Window> CreateForeign(std::uint64_t id, std::string* error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    std::uint32_t Id() const;
+    bool IsForeign() const { return foreign_; }
+    // The drawable's size in pixels.
+    int Width() const;
+    int Height() const;
+    Rect Bounds() const;
+    void MoveTo(const Rect& bounds);
+    void RaiseAndFocus();
+
+    // A GL 3.3 core context drawing into this window (with the robustness extension when
+    // the driver has it). Null and *error set on failure.
+    std::unique_ptr<gfx::GlContext> CreateGlContext(std::string* error);
+
+    struct Impl;
+
+private:
+    explicit Window(std::unique_ptr<Impl> impl, bool foreign);
+    std::unique_ptr<Impl> impl_;
+    bool foreign_ = false;
+};
+
+// True when the context reported a reset (a GPU reset, or its device went away): the
+// device must be rebuilt. False for contexts that cannot tell.
+bool GlContextWasReset(gfx::GlContext& context);
+
+}  // namespace vellumo::platform

@@ -1,0 +1,414 @@
+// The vellumo program in real X servers: the test window's size and title, the full-screen
+// saver's end conditions, drawing into a window given by id, ending on SIGTERM, and two
+// monitors on Xorg's dummy driver.
+
+#include <gtest/gtest.h>
+// After GoogleTest: X11 defines None, Bool and Status as macros.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            int out_fd = -1, int keep_fd = -1) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        for (const auto& e : env) {
+            putenv(const_cast<char*>(e.c_str()));
+        }
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        if (out_fd >= 0) {
+            dup2(out_fd, 1);
+        } else {
+            dup2(null, 1);
+        }
+        if (std::getenv("VELLUMO_TEST_VERBOSE") == nullptr) {
+            dup2(null, 2);
+        }
+        for (int fd = 3; fd < 256; ++fd) {
+            if (fd != keep_fd && fd != out_fd) {
+                close(fd);
+            }
+        }
+        std::vector<char*> argv;
+        for (const auto& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// The exit status, or nullopt if the process has not ended within `limit`.
+std::optional<int> WaitFor(pid_t pid, std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    while (true) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (Clock::now() > end) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+void Stop(pid_t pid) {
+    if (pid > 0 && !WaitFor(pid, 0ms)) {
+        kill(pid, SIGKILL);
+        WaitFor(pid, 5000ms);
+    }
+}
+
+// An X server of our own on a free display number.
+class XServer {
+public:
+    // Xvfb with one screen, or Xorg with the dummy driver and `conf`.
+    static std::unique_ptr<XServer> Start(bool xorg, std::string* why) {
+        auto s = std::unique_ptr<XServer>(new XServer());
+        int fds[2];
+        if (pipe(fds) != 0) {
+            *why = "no pipe";
+            return nullptr;
+        }
+        std::vector<std::string> args;
+        if (xorg) {
+            s->log_ = std::filesystem::temp_directory_path() /
+                      ("vellumo-xorg-" + std::to_string(getpid()) + ".log");
+            args = {"Xorg",       "-noreset",
+                    "-nolisten",  "tcp",
+                    "-logfile",   s->log_.string(),
+                    "-config",    DUMMY_XORG_CONF,
+                    "-displayfd", std::to_string(fds[1])};
+        } else {
+            args = {"Xvfb", "-screen",  "0",          "1280x720x24",         "-nolisten",
+                    "tcp",  "-noreset", "-displayfd", std::to_string(fds[1])};
+        }
+        s->pid_ = Spawn(args, {}, -1, fds[1]);
+        close(fds[1]);
+        std::string number;
+        char c;
+        fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        const auto end = Clock::now() + 20s;
+        while (Clock::now() < end) {
+            const auto n = read(fds[0], &c, 1);
+            if (n == 1) {
+                if (c == '\n') {
+                    break;
+                }
+                number += c;
+            } else if (n == 0 || WaitFor(s->pid_, 0ms)) {
+                break;
+            } else {
+                std::this_thread::sleep_for(20ms);
+            }
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            *why = std::string(xorg ? "Xorg" : "Xvfb") + " did not start";
+            if (xorg) {
+                std::ifstream log(s->log_);
+                std::string line, tail;
+                while (std::getline(log, line)) {
+                    if (line.find("(EE)") != std::string::npos) {
+                        tail += line + "\n";
+                    }
+                }
+                *why += ": " + tail;
+            }
+            return nullptr;
+        }
+        s->display_ = ":" + number;
+        s->x_ = XOpenDisplay(s->display_.c_str());
+        if (!s->x_) {
+            *why = "cannot connect to " + s->display_;
+            return nullptr;
+        }
+        return s;
+    }
+    ~XServer() {
+        if (x_) {
+            XCloseDisplay(x_);
+        }
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            if (!WaitFor(pid_, 5000ms)) {
+                Stop(pid_);
+            }
+        }
+        if (!log_.empty()) {
+            std::filesystem::remove(log_);
+        }
+    }
+    std::string Env() const { return "DISPLAY=" + display_; }
+    const std::string& Name() const { return display_; }
+    Display* X() const { return x_; }
+
+    // Runs a command on this display and waits for it.
+    int Run(const std::vector<std::string>& args) {
+        const pid_t pid = Spawn(args, {Env()});
+        return WaitFor(pid, 10000ms).value_or(-1);
+    }
+
+    // Top-level windows named `title`.
+    std::vector<::Window> FindWindows(const std::string& title) {
+        std::vector<::Window> found;
+        Find(DefaultRootWindow(x_), title, &found);
+        return found;
+    }
+
+    std::vector<::Window> WaitForWindows(const std::string& title, std::size_t count,
+                                         std::chrono::milliseconds limit = 15000ms) {
+        const auto end = Clock::now() + limit;
+        std::vector<::Window> found;
+        while (Clock::now() < end) {
+            found = FindWindows(title);
+            if (found.size() >= count) {
+                break;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return found;
+    }
+
+    // How many pixels in the window's rectangle are not black.
+    long LitPixels(::Window w) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(x_, w, &a);
+        XImage* image =
+            XGetImage(x_, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+        if (!image) {
+            return -1;
+        }
+        long lit = 0;
+        for (int y = 0; y < a.height; y += 2) {
+            for (int x = 0; x < a.width; x += 2) {
+                lit += (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+            }
+        }
+        XDestroyImage(image);
+        return lit;
+    }
+
+private:
+    XServer() = default;
+    void Find(::Window w, const std::string& title, std::vector<::Window>* found) {
+        char* name = nullptr;
+        if (XFetchName(x_, w, &name) && name) {
+            if (title == name) {
+                found->push_back(w);
+            }
+            XFree(name);
+        }
+        ::Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(x_, w, &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i) {
+                Find(children[i], title, found);
+            }
+            if (children) {
+                XFree(children);
+            }
+        }
+    }
+
+    pid_t pid_ = -1;
+    std::string display_;
+    Display* x_ = nullptr;
+    std::filesystem::path log_;
+};
+
+class Vellumo {
+public:
+    Vellumo(const XServer& x, std::vector<std::string> args) {
+        args.insert(args.begin(), VELLUMO_EXE);
+        const auto config = std::filesystem::temp_directory_path() /
+                            ("vellumo-test-config-" + std::to_string(getpid()));
+        pid_ =
+            Spawn(args, {x.Env(), "XDG_CONFIG_HOME=" + config.string(), "SDL_AUDIODRIVER=dummy"});
+    }
+    ~Vellumo() { Stop(pid_); }
+    pid_t Pid() const { return pid_; }
+    std::optional<int> Wait(std::chrono::milliseconds limit) {
+        auto r = WaitFor(pid_, limit);
+        if (r) {
+            pid_ = -1;
+        }
+        return r;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+std::unique_ptr<XServer> StartXvfb() {
+    std::string why;
+    auto x = XServer::Start(false, &why);
+    if (!x) {
+        ADD_FAILURE() << why;
+    }
+    return x;
+}
+
+TEST(WindowTest, TestWindowHasItsClientSizeAndTitleAndDraws) {
+    auto x = StartXvfb();
+    ASSERT_TRUE(x);
+    Vellumo v(*x, {"/t"});
+    const auto windows = x->WaitForWindows("Vellumo", 1);
+    ASSERT_EQ(windows.size(), 1u);
+    XWindowAttributes a{};
+    XGetWindowAttributes(x->X(), windows[0], &a);
+    EXPECT_EQ(a.width, 600);
+    EXPECT_EQ(a.height, 400);
+    // The splash, then the scene: something is drawn within a few seconds.
+    long lit = 0;
+    for (int i = 0; i < 100 && lit <= 0; ++i) {
+        std::this_thread::sleep_for(100ms);
+        lit = x->LitPixels(windows[0]);
+    }
+    EXPECT_GT(lit, 0);
+    // A key or a click does not end a test window.
+    x->Run({"xdotool", "mousemove", "--window", std::to_string(windows[0]), "10", "10"});
+    x->Run({"xdotool", "click", "1"});
+    x->Run({"xdotool", "key", "a"});
+    EXPECT_FALSE(v.Wait(1000ms));
+
+    const auto start = Clock::now();
+    kill(v.Pid(), SIGTERM);
+    const auto code = v.Wait(2000ms);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    ASSERT_TRUE(code) << "still running 2 s after SIGTERM";
+    EXPECT_EQ(*code, 0);
+    std::printf("SIGTERM to exit: %lld ms\n", static_cast<long long>(ms.count()));
+}
+
+TEST(WindowTest, FullScreenEndsOnAKeyButNotOnFiveMouseMoves) {
+    auto x = StartXvfb();
+    ASSERT_TRUE(x);
+    Vellumo v(*x, {"/s"});
+    const auto windows = x->WaitForWindows("Vellumo", 1);
+    ASSERT_EQ(windows.size(), 1u);
+    XWindowAttributes a{};
+    XGetWindowAttributes(x->X(), windows[0], &a);
+    EXPECT_EQ(a.width, 1280);
+    EXPECT_EQ(a.height, 720);
+    std::this_thread::sleep_for(1000ms);
+    for (int i = 0; i < 5; ++i) {
+        x->Run({"xdotool", "mousemove", std::to_string(100 + 40 * i), "100"});
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(v.Wait(1000ms)) << "ended on five mouse moves";
+    x->Run({"xdotool", "key", "a"});
+    const auto code = v.Wait(5000ms);
+    ASSERT_TRUE(code) << "a key did not end the full-screen saver";
+    EXPECT_EQ(*code, 0);
+}
+
+TEST(WindowTest, DrawsIntoAForeignWindowAndLeavesItsInputAlone) {
+    auto x = StartXvfb();
+    ASSERT_TRUE(x);
+    Display* d = x->X();
+    const ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 320, 200, 0, 0, 0);
+    XMapWindow(d, w);
+    XSync(d, False);
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", w);
+    Vellumo v(*x, {"--window-id", id});
+    long lit = 0;
+    for (int i = 0; i < 100 && lit <= 0; ++i) {
+        std::this_thread::sleep_for(100ms);
+        lit = x->LitPixels(w);
+    }
+    EXPECT_GT(lit, 0);
+    // Input in the daemon's window does not end us; only the daemon's signal does.
+    x->Run({"xdotool", "mousemove", "--window", std::to_string(w), "5", "5"});
+    x->Run({"xdotool", "key", "a"});
+    EXPECT_FALSE(v.Wait(1000ms));
+    kill(v.Pid(), SIGTERM);
+    const auto code = v.Wait(2000ms);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0);
+}
+
+TEST(WindowTest, AWindowIdThatDoesNotExistIsRefusedWithoutCrashing) {
+    auto x = StartXvfb();
+    ASSERT_TRUE(x);
+    Vellumo v(*x, {"--window-id", "0x7ffff01"});
+    // The saver must not vanish: it waits in error mode until the daemon ends it.
+    EXPECT_FALSE(v.Wait(1500ms));
+    kill(v.Pid(), SIGTERM);
+    const auto code = v.Wait(2000ms);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0);
+}
+
+TEST(WindowTest, TwoMonitorsOnTheDummyDriverGetAWindowEachAndLeaveBlackWorks) {
+    std::string why;
+    auto x = XServer::Start(true, &why);
+    if (!x) {
+        GTEST_SKIP() << "Xorg with the dummy driver cannot start here: " << why;
+    }
+    // Two monitors side by side.
+    x->Run({"xrandr", "--fb", "2560x720"});
+    x->Run({"xrandr", "--addmode", "DUMMY1", "1280x720"});
+    x->Run({"xrandr", "--output", "DUMMY0", "--mode", "1280x720", "--pos", "0x0"});
+    ASSERT_EQ(x->Run({"xrandr", "--output", "DUMMY1", "--mode", "1280x720", "--pos", "1280x0"}), 0);
+    const auto config = std::filesystem::temp_directory_path() /
+                        ("vellumo-test-config-" + std::to_string(getpid()));
+    std::filesystem::create_directories(config / "vellumo");
+    {
+        std::ofstream ini(config / "vellumo" / "settings.ini");
+        ini << "[Screen 2]\n\"Leave Black\"=1\n";
+    }
+    Vellumo v(*x, {"/s"});
+    const auto windows = x->WaitForWindows("Vellumo", 2);
+    ASSERT_EQ(windows.size(), 2u) << "one window per monitor";
+    std::vector<int> lefts;
+    long lit[2] = {0, 0};
+    std::this_thread::sleep_for(3000ms);
+    for (int i = 0; i < 2; ++i) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(x->X(), windows[std::size_t(i)], &a);
+        ::Window child;
+        int rx = 0, ry = 0;
+        XTranslateCoordinates(x->X(), windows[std::size_t(i)], DefaultRootWindow(x->X()), 0, 0, &rx,
+                              &ry, &child);
+        EXPECT_EQ(a.width, 1280);
+        EXPECT_EQ(a.height, 720);
+        lefts.push_back(rx);
+        lit[rx >= 1280] = x->LitPixels(windows[std::size_t(i)]);
+    }
+    std::sort(lefts.begin(), lefts.end());
+    EXPECT_EQ(lefts, (std::vector<int>{0, 1280}));
+    EXPECT_GT(lit[0], 0) << "the first monitor shows the scene";
+    EXPECT_EQ(lit[1], 0) << "the second monitor is left black";
+    kill(v.Pid(), SIGTERM);
+    EXPECT_EQ(v.Wait(2000ms), std::optional<int>(0));
+    std::filesystem::remove_all(config);
+}
+
+}  // namespace
