@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "host/errors.h"
@@ -555,6 +556,7 @@ void CD3DScreensaver::RenderFrame() {
 
     AdvanceScene();
     UpdateFrameStats();
+    ++frames_total_;
     for (int i = 0; i < int(units_.size()) && !error_mode_; ++i) {
         SelectUnit(i);
         RenderUnit& u = *units_[std::size_t(i)];
@@ -720,6 +722,13 @@ void CD3DScreensaver::PaintMessage(int monitor) {
 }
 
 void CD3DScreensaver::ShutDown() {
+    // The benchmark's frame count, when it asks for one.
+    if (const char* path = std::getenv("VELLUMO_FRAME_STATS")) {
+        if (std::FILE* f = std::fopen(path, "w")) {
+            std::fprintf(f, "%ld\n", frames_total_);
+            std::fclose(f);
+        }
+    }
     ReleaseRenderUnits();
     ReleaseScene();
     for (auto& m : monitors_) {

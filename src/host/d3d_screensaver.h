@@ -122,6 +122,7 @@ private:
     float absolute_time_ = 0, elapsed_time_ = 0;
     gfx::Device* current_device_ = nullptr;
     int frames_this_second_ = 0;
+    long frames_total_ = 0;
     float frame_rate_ = 0;
     std::chrono::steady_clock::time_point frame_stats_start_;
 };

@@ -39,7 +39,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
         dup2(null, 0);
         if (out_fd >= 0) {
             dup2(out_fd, 1);
-        } else {
+        } else if (std::getenv("VELLUMO_TEST_VERBOSE") == nullptr) {
             dup2(null, 1);
         }
         if (std::getenv("VELLUMO_TEST_VERBOSE") == nullptr) {
@@ -377,6 +377,9 @@ TEST(WindowTest, TwoMonitorsOnTheDummyDriverGetAWindowEachAndLeaveBlackWorks) {
     x->Run({"xrandr", "--addmode", "DUMMY1", "1280x720"});
     x->Run({"xrandr", "--output", "DUMMY0", "--mode", "1280x720", "--pos", "0x0"});
     ASSERT_EQ(x->Run({"xrandr", "--output", "DUMMY1", "--mode", "1280x720", "--pos", "1280x0"}), 0);
+    // A full query makes the server probe its outputs again, so that clients asking for the
+    // current resources (SDL does) see both monitors.
+    x->Run({"xrandr", "--query"});
     const auto config = std::filesystem::temp_directory_path() /
                         ("vellumo-test-config-" + std::to_string(getpid()));
     std::filesystem::create_directories(config / "vellumo");
