@@ -1,5 +1,6 @@
 #include "player/scene_driver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -8,6 +9,7 @@
 
 #include "platform/gfx/device.h"
 #include "player/document_file.h"
+#include "player/player_audio.h"
 #include "resources/doc_res_manager.h"
 #include "resources/media_cache.h"
 #include "scene/slide_show.h"
@@ -165,9 +167,13 @@ void SceneDriver::LoadSlot(SceneSlot& slot) {
         slot.slide_show = std::move(document.slide_show);
         slot.slide_show->Prepare();
         slot.slide_show->SetPicturePosition(static_cast<std::int32_t>(settings_.picture_position));
-        // The background playlist starts at its first file; playing it belongs to the
-        // audio-file player, which moves the cursor on as each file ends.
-        slot.playlist_cursor = slot.slide_show->audio_files.empty() ? 0 : 1;
+        slot.music.clear();
+        for (const auto& audio_file : slot.slide_show->audio_files)
+            slot.music.push_back(MusicSourceOf(*audio_file));
+        StartPlaylist(slot);
+        // The sound items' master level from the user's volume and mute.
+        if (audio_)
+            audio_->ApplyLevels(settings_.sound_volume, settings_.mute_sound != 0);
     } catch (const DocumentLoadError& e) {
         Fail(e.what());
     } catch (const std::bad_alloc&) {
@@ -185,11 +191,18 @@ void SceneDriver::LoadSlot(SceneSlot& slot) {
 }
 
 void SceneDriver::OnDeviceLost() {
+    if (audio_)
+        audio_->Suspend();
     if (current_ && current_->slide_show)
         current_->slide_show->ReleaseDeviceResources();
 }
 
 void SceneDriver::OnDeviceReset() {
+    // The music that device loss stopped goes on with the next file of the list.
+    if (audio_ && audio_->Suspended()) {
+        audio_->Resume();
+        OnMediaEvent(kMediaEventComplete);
+    }
     // What the slides released comes back for the slide on screen now, not only when the
     // next slide starts.
     if (current_ && current_->slide_show && !current_->slide_show->slides.empty())
@@ -197,15 +210,60 @@ void SceneDriver::OnDeviceReset() {
 }
 
 void SceneDriver::OnMediaEvent(int code) {
-    if (code != 1 || !current_ || !current_->slide_show)
+    if (code != kMediaEventComplete || !current_ || !current_->slide_show)
         return;
-    // The next file plays; after the last, the list starts again at its first.
-    const std::size_t count = current_->slide_show->audio_files.size();
-    if (count == 0)
+    SceneSlot& slot = *current_;
+    const std::size_t count = slot.music.size();
+    if (slot.playlist_cursor >= count) {
+        // A list of one file plays it again from its beginning; a longer one starts over.
+        if (count == 1) {
+            if (audio_)
+                audio_->Music().Restart();
+            return;
+        }
+        slot.playlist_cursor = 0;
+    }
+    if (slot.playlist_cursor < count)
+        StartFileAtCursor(slot);
+}
+
+void SceneDriver::StartPlaylist(SceneSlot& slot) {
+    slot.playlist_cursor = 0;
+    if (!slot.music.empty())
+        StartFileAtCursor(slot);
+}
+
+void SceneDriver::StartFileAtCursor(SceneSlot& slot) {
+    if (audio_) {
+        audio_->Music().Play(slot.music[slot.playlist_cursor]);
+        audio_->ApplyLevels(settings_.sound_volume, settings_.mute_sound != 0);
+    }
+    ++slot.playlist_cursor;
+}
+
+void SceneDriver::SetAudio(std::unique_ptr<PlayerAudio> audio) {
+    audio_ = std::move(audio);
+    if (audio_)
+        audio_->ApplyLevels(settings_.sound_volume, settings_.mute_sound != 0);
+}
+
+void SceneDriver::PollMediaEvents() {
+    if (!audio_)
         return;
-    if (current_->playlist_cursor >= count)
-        current_->playlist_cursor = 0;
-    current_->playlist_cursor += 1;
+    // Events are few (one per file played); the bound only guards against a flood.
+    for (int i = 0; i < 8; ++i) {
+        const int code = audio_->Music().TakeEvent();
+        if (code == kNoMediaEvent)
+            return;
+        OnMediaEvent(code);
+    }
+}
+
+void SceneDriver::SetSoundSettings(std::uint32_t volume, bool mute) {
+    settings_.sound_volume = std::min<std::uint32_t>(volume, 100);
+    settings_.mute_sound = mute ? 1 : 0;
+    if (audio_)
+        audio_->ApplyLevels(settings_.sound_volume, mute);
 }
 
 }  // namespace vellumo

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/music.h"
 #include "player/player_settings.h"
 #include "scene/screen_quad.h"  // ScreenQuad, shared with the slide show's fade overlay
 
@@ -24,6 +25,7 @@ class VL_DocResManager;
 class VL_MediaCache;
 class ModuleSearch;
 class DocumentFile;
+class PlayerAudio;
 
 // The error value of a document that cannot be loaded; the host shows "Could not load
 // required media." for it.
@@ -48,6 +50,7 @@ struct SceneSlot {
     std::unique_ptr<VL_SlideShow_Light> slide_show;      // null until loaded
     std::unique_ptr<VL_DocResManager> resource_manager;  // read with this unit's document
     std::size_t playlist_cursor = 0;                     // the next background audio file
+    std::vector<MusicSource> music;                      // the audio files, ready to play
     std::unique_ptr<VL_MediaCache> own_resources;        // the executable's own images: the splash
     bool loaded = false;
     bool splash_drawn = false;
@@ -79,6 +82,17 @@ public:
     // Code 1: the background audio file finished; the playlist moves on. Others are ignored.
     void OnMediaEvent(int code);
 
+    // Sound for this run: the driver keeps the audio and plays the units' background files
+    // and sound items through it. Without it (headless rendering, sound off) everything is
+    // silent and the playlists still move on. Set before the first frame.
+    void SetAudio(std::unique_ptr<PlayerAudio> audio);
+    PlayerAudio* Audio() { return audio_.get(); }
+    // Once per frame, after the units have rendered: hands every finished event of the
+    // background music to OnMediaEvent. Never waits.
+    void PollMediaEvents();
+    // The sound dialog's OK or a change while playing: volume 0..100 and mute, at once.
+    void SetSoundSettings(std::uint32_t volume, bool mute);
+
     // kErrorLoadingMedia once a unit's document could not be loaded; ErrorMessage() then
     // says what and where in one line (also written to stderr when it happened).
     std::optional<std::uint32_t> Error() const { return error_; }
@@ -91,6 +105,8 @@ private:
     void DrawSplash(SceneSlot& slot);
     void LoadSlot(SceneSlot& slot);
     void Fail(std::string message);
+    void StartPlaylist(SceneSlot& slot);
+    void StartFileAtCursor(SceneSlot& slot);
     // The document file, opened once for every unit; null (and the error set) when it
     // cannot be opened.
     const DocumentFile* File();
@@ -105,6 +121,7 @@ private:
     bool file_tried_ = false;
     std::optional<std::uint32_t> error_;
     std::string error_message_;
+    std::unique_ptr<PlayerAudio> audio_;  // declared last: it goes before the slots' sounds
 };
 
 }  // namespace vellumo
