@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "assets/demo/demo_sounds.h"
 #include "lights/image_layer.h"
 #include "resources/doc_res_manager.h"
 #include "scene/slide_container.h"
 #include "scene/slide_show.h"
+#include "sound/audio_file.h"
+#include "sound/sound_items.h"
 
 namespace vellumo {
 
@@ -217,6 +220,34 @@ std::shared_ptr<VL_SlideContainer> Slide(const SlideSpec& spec, VL_ImageFileLink
 // demo never change from one build to the next.
 constexpr std::int64_t kPictureTime = 133485408000000000;
 
+// The background music, carried by the document, and a chime on the harbour slide that
+// sounds every few seconds, a little to the left.
+void AddDemoSounds(SceneDocument& document) {
+    auto music = std::make_shared<VL_AudioFile>();
+    music->name = u"Evening";
+    music->file.name = u"demo\\evening.wav";
+    music->file.data = DemoMusicWav();
+    document.slide_show->audio_files.push_back(std::move(music));
+
+    const VL_LinkKey chime_key{u"demo\\chime.wav", kPictureTime};
+    VL_ResourceFile chime_file;
+    chime_file.name = chime_key.name;
+    chime_file.data = DemoChimeWav();
+    document.resources->AddStoredFiles(chime_key, {std::move(chime_file)});
+    auto chime = std::make_unique<VL_WAV_Constructor>();
+    chime->name = u"Harbour bell";
+    chime->sound = VL_FileLink3(chime_key);
+    chime->volume.Set(70);
+    chime->pan.Set(35);
+    chime->timeline.mode.Set(VL_TimeLineControl::kRandomCycle);
+    chime->timeline.invisible_min.Set(150);  // a pause of 1.5 to 3 seconds between chimes
+    chime->timeline.invisible_max.Set(300);
+    for (const auto& slide : document.slide_show->slides) {
+        if (slide->name.Value() == u"Harbour at night")
+            slide->sound_items.push_back(std::move(chime));
+    }
+}
+
 }  // namespace
 
 SceneDocument BuildDemoScene() {
@@ -229,6 +260,7 @@ SceneDocument BuildDemoScene() {
               Embed(manager, u"demo\\harbour.bmp", kPictureTime, DemoHarbourPicture())));
     slides.push_back(Slide({u"Aurora", 1, 140, 70},
                            Embed(manager, u"demo\\aurora.bmp", kPictureTime, DemoAuroraPicture())));
+    AddDemoSounds(document);
     return document;
 }
 

@@ -18,6 +18,8 @@ namespace vellumo {
 //     in Fit it shows bars left and right on a wide screen, in Fill it is cropped;
 //   2 "Aurora": a panorama carried by the document, the camera zooming further; in Fit it
 //     shows bars above and below.
+// Under the slides plays a piece of background music of our own (demo_sounds.h), and the
+// harbour slide has a WAV sound item, a chime every few seconds.
 // Item families add their items here as they come to play.
 SceneDocument BuildDemoScene();
 
