@@ -491,8 +491,10 @@ void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
 
 std::vector<std::uint8_t> DdsHeader(std::uint32_t width, std::uint32_t height, std::uint32_t pitch,
                                     std::uint32_t pf_flags, std::uint32_t bits, std::uint32_t r,
-                                    std::uint32_t g, std::uint32_t b, std::uint32_t a) {
-    std::vector<std::uint8_t> out(128, 0);
+                                    std::uint32_t g, std::uint32_t b, std::uint32_t a,
+                                    std::size_t payload_bytes) {
+    // Room for the pixels too: callers copy them in after the 128-byte header.
+    std::vector<std::uint8_t> out(128 + payload_bytes, 0);
     std::memcpy(out.data(), "DDS ", 4);
     Put32(out, 4, 124);
     Put32(out, 8, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000);  // caps, height, width, pitch, format
@@ -517,17 +519,19 @@ std::vector<std::uint8_t> EncodeDds(const Picture& picture) {
     constexpr std::uint32_t kAlphaPixels = 0x1, kRgb = 0x40;
     auto out = DdsHeader(picture.width, picture.height, picture.width * 4,
                          kRgb | (picture.alpha ? kAlphaPixels : 0), 32, 0x00FF0000, 0x0000FF00,
-                         0x000000FF, picture.alpha ? 0xFF000000 : 0);
-    out.insert(out.end(), picture.bgra.begin(), picture.bgra.end());
+                         0x000000FF, picture.alpha ? 0xFF000000 : 0, picture.bgra.size());
+    if (!picture.bgra.empty())
+        std::memcpy(out.data() + 128, picture.bgra.data(), picture.bgra.size());
     return out;
 }
 
 std::vector<std::uint8_t> EncodeDds(const BumpMap& bump) {
     constexpr std::uint32_t kBumpDuDv = 0x80000;
-    auto out =
-        DdsHeader(bump.width, bump.height, bump.width * 2, kBumpDuDv, 16, 0x00FF, 0xFF00, 0, 0);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(bump.dudv.data());
-    out.insert(out.end(), bytes, bytes + bump.dudv.size());
+    auto out = DdsHeader(bump.width, bump.height, bump.width * 2, kBumpDuDv, 16, 0x00FF, 0xFF00, 0,
+                         0, bump.dudv.size() * sizeof(bump.dudv[0]));
+    if (!bump.dudv.empty()) {
+        std::memcpy(out.data() + 128, bump.dudv.data(), bump.dudv.size() * sizeof(bump.dudv[0]));
+    }
     return out;
 }
 

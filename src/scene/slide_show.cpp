@@ -139,7 +139,10 @@ void VL_SlideShow_Light::Draw(bool flag) {
     layer.RenderBackground(flag);
     layer.RenderItems(current_slide_->visual_objects, readers);
     layer.RenderOverlay(flag);
-    layer.DrawColouredQuad(fade_overlay_.get());
+    // A fully transparent overlay changes no pixel; skipping it saves a full-screen blend,
+    // which is most of a frame's cost on a CPU renderer.
+    if (overlay_alpha_ != 0)
+        layer.DrawColouredQuad(fade_overlay_.get());
 }
 
 void VL_SlideShow_Light::ReleaseDeviceResources() {

@@ -365,18 +365,40 @@ INSTANTIATE_TEST_SUITE_P(
                                      kBordersAndFade)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SlideShowTest, AFullyTransparentFadeOverlayIsNotDrawn) {
+    SceneWorld world(64, 32, false);
+    world.AddSolidImage(testing::PictureLink(), 8, 4, 0xFFFF0000);
+    world.AddSolidImage(testing::FrameLink(), 1, 1, 0xFF00FF00);
+    VL_SlideShow_Light show;
+    show.slides = {Slide(1, 10, 1)};  // one slide never fades
+    show.Prepare();
+    show.Advance(0);
+    show.Advance(5);
+    world.recording->Clear();
+    show.Draw(false);
+
+    std::vector<gfx::VertexFormat> strip_formats;
+    for (const auto& call : world.recording->calls) {
+        if (call.text.starts_with("DrawPrimitive TriangleStrip"))
+            strip_formats.push_back(call.state->format);
+    }
+    ASSERT_EQ(strip_formats.size(), 5u);  // the picture and its four borders
+    EXPECT_NE(strip_formats.back(), gfx::VertexFormat::RhwColor);
+}
+
 TEST_P(DrawOrderTest, BackgroundItemsLastToFirstBordersThenFade) {
     const ChainCase& c = GetParam();
     SceneWorld world(64, 32, false);
     world.AddSolidImage(testing::PictureLink(), 8, 4, 0xFFFF0000);
     world.AddSolidImage(testing::FrameLink(), 1, 1, 0xFF00FF00);
     VL_SlideShow_Light show;
-    show.slides = {Slide(1, 10, 1)};
+    show.slides = {Slide(1, 10, 1), Slide(1, 10, 1)};
     for (const auto& name : c.items)
         show.slides[0]->visual_items.push_back(std::make_unique<MarkerItem>(name));
     show.Prepare();
     show.SetPicturePosition(kPictureFit);
     show.Advance(0);
+    show.Advance(10.5f);  // halfway through the first slide's fade-out: the overlay shows
     world.recording->Clear();
     show.Draw(false);
 
