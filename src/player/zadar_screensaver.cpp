@@ -3,6 +3,7 @@
 #include "host/errors.h"
 #include "platform/gfx/device.h"
 #include "platform/settings/settings_store.h"
+#include "player/player_audio.h"
 
 namespace vellumo {
 
@@ -17,21 +18,20 @@ DocumentSource SourceOf(const CommandLine& options) {
     return source;
 }
 
+// Sound plays full screen, in the test window and in a window of our own; in a daemon's
+// window only with --sound. --mute and --volume N override the settings for this run.
+SoundOptions SoundOf(const CommandLine& options) {
+    const bool full_or_test =
+        options.run == RunKind::Saver &&
+        (options.saver.mode == SaverMode::Full || options.saver.mode == SaverMode::Test);
+    return SoundOptionsForRun(full_or_test || options.run == RunKind::Window, options.sound,
+                              options.volume);
+}
+
 PlayerSettings SettingsOf(const CommandLine& options) {
     SettingsStore store(SettingsStore::DefaultPath());
     PlayerSettingsStore player(store);
-    PlayerSettings settings = player.Read();
-    if (options.volume) {
-        settings.sound_volume = *options.volume;
-    }
-    // Sound is off in a daemon's window unless asked for; --mute silences any mode.
-    const bool daemon = options.run == RunKind::ForeignWindow;
-    if (options.sound ? !*options.sound : daemon) {
-        settings.mute_sound = 1;
-    } else if (options.sound) {
-        settings.mute_sound = 0;
-    }
-    return settings;
+    return ApplySoundOptions(player.Read(), SoundOf(options));
 }
 
 }  // namespace
@@ -40,6 +40,9 @@ CZadarScreensaver::CZadarScreensaver(CommandLine options)
     : CD3DScreensaver(options),
       driver_(std::make_unique<SceneDriver>(SourceOf(options), SettingsOf(options))) {
     title_ = std::string(LoadString(1000));
+    if (SoundOf(options).enabled) {
+        driver_->SetAudio(PlayerAudio::Open());
+    }
 }
 
 CZadarScreensaver::~CZadarScreensaver() = default;
@@ -65,6 +68,11 @@ std::uint32_t CZadarScreensaver::RenderScene() {
 
 std::uint32_t CZadarScreensaver::OnDeviceLost() {
     driver_->OnDeviceLost();
+    return 0;
+}
+
+std::uint32_t CZadarScreensaver::AdvanceScene() {
+    driver_->PollMediaEvents();  // the background music's finished events, once per frame
     return 0;
 }
 

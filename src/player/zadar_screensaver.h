@@ -17,6 +17,7 @@ public:
 
     void SelectRenderUnit(int unit) override;
     std::uint32_t OnDeviceReset() override;
+    std::uint32_t AdvanceScene() override;
     std::uint32_t RenderScene() override;
     std::uint32_t OnDeviceLost() override;
     void OnMediaEvent(int code) override;
