@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "assets/demo/demo_sounds.h"
+#include "brushes/brush_bases.h"
+#include "brushes/central_brushes.h"
+#include "brushes/waterfall_fx.h"
 #include "lights/image_layer.h"
 #include "resources/doc_res_manager.h"
 #include "scene/slide_container.h"
@@ -216,6 +219,62 @@ std::shared_ptr<VL_SlideContainer> Slide(const SlideSpec& spec, VL_ImageFileLink
     return slide;
 }
 
+// A brush over the region (left, top)–(right, bottom) of the picture, with a fixed mask key
+// so the demo's bytes stay the same; no mask is stored, so the brush acts on all its region.
+template <typename Brush>
+std::unique_ptr<Brush> DemoBrush(std::u16string name, std::u16string_view mask_key, float left,
+                                 float top, float right, float bottom) {
+    auto brush = std::make_unique<Brush>();
+    brush->name = std::move(name);
+    brush->mask_key = *ParseGuid(mask_key);
+    brush->quad.corners[0].Set(Vec3{left, top, 0});
+    brush->quad.corners[1].Set(Vec3{left, bottom, 0});
+    brush->quad.corners[2].Set(Vec3{right, top, 0});
+    brush->quad.corners[3].Set(Vec3{right, bottom, 0});
+    return brush;
+}
+
+// "Brushes": the landscape brought to life. A stream runs down the lower third (noise and
+// three colour waves, drawn on its own grid), the picture swells and settles about the sun,
+// and ripples run out from the middle through everything drawn before them.
+std::shared_ptr<VL_SlideContainer> BrushSlide() {
+    auto slide = Slide({u"Brushes", 0, 120, 50}, VL_ImageFileLink(5, u"common_res.dll"));
+
+    auto stream = DemoBrush<VL_WaterfallFX>(
+        u"Stream brush", u"{6B1D2C3E-4F50-4A61-8B72-93A4B5C6D7E8}", 0, 512, 1024, 768);
+    stream->effect_link = VL_HLSLEffectFile{105, u"common_res.dll"};
+    stream->speed.Set(50);
+    stream->scale.Set(50);
+    stream->amplitude.Set(50);
+    stream->angle.Set(270);
+    stream->translucency.Set(40);
+    stream->wave_count.Set(3);
+    stream->noise_amplitude.Set(40);
+    stream->threshold.Set(300);
+    stream->noise_map = VL_ImageFileLink(62, u"common_res.dll");
+    stream->base_colour.Set(0x00C09060);
+
+    auto swell = DemoBrush<VL_ExpandFX>(u"Expand brush", u"{7C2E3D4F-5061-4B72-9C83-A4B5C6D7E8F9}",
+                                        0, 0, 1024, 768);
+    swell->fx_mode.Set(1);
+    swell->amplitude_a.Set(8);
+    swell->amplitude_b.Set(4);
+    swell->centre.Set(Vec3{780, 200, 0});
+
+    auto ripples = DemoBrush<VL_RadialWaveFX>(
+        u"Radial wave brush", u"{8D3F4E50-6172-4C83-AD94-B5C6D7E8F90A}", 0, 0, 1024, 768);
+    ripples->fx_mode.Set(1);
+    ripples->speed.Set(35);
+    ripples->amplitude.Set(14);
+    ripples->centre.Set(Vec3{512, 384, 0});
+
+    // Drawn from the last to the first: the ripples read everything, the stream draws first.
+    slide->visual_items.push_back(std::move(ripples));
+    slide->visual_items.push_back(std::move(swell));
+    slide->visual_items.push_back(std::move(stream));
+    return slide;
+}
+
 // A fixed modification time (1 January 2024 as a Windows file time), so the bytes of the
 // demo never change from one build to the next.
 constexpr std::int64_t kPictureTime = 133485408000000000;
@@ -261,6 +320,7 @@ SceneDocument BuildDemoScene() {
     slides.push_back(Slide({u"Aurora", 1, 140, 70},
                            Embed(manager, u"demo\\aurora.bmp", kPictureTime, DemoAuroraPicture())));
     AddDemoSounds(document);
+    slides.push_back(BrushSlide());
     return document;
 }
 

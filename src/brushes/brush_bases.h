@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -20,6 +21,10 @@ public:
     void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version);
     void WriteRecord(VL_IOF_Virtual& ar) const override;
 
+    // The unit vector of the angle: (1, 0) turned by 360 − angle degrees, so that with y
+    // down 90 points up and 270 down.
+    std::array<float, 2> Direction() const;
+
     UINTSclaleTo<float> amplitude{1.0f, 0.0f, 0};
     MediaParamT<std::uint32_t> angle{0};
 };
@@ -37,6 +42,12 @@ public:
     void WriteRecord(VL_IOF_Virtual& ar) const override;
 
     MediaParamT<Vec3> centre;
+
+protected:
+    // The centre in texture coordinates of the picture.
+    std::array<float, 2> NormalisedCentre() const;
+    // The common parameters, then "Center" = the centre in texture coordinates.
+    void BindCentre(VL_ABRender& renderer);
 };
 
 }  // namespace vellumo

@@ -1,5 +1,9 @@
 #include "brushes/move_fx.h"
 
+#include <cmath>
+
+#include "platform/gfx/effect.h"
+
 namespace vellumo {
 
 VL_MoveFX::VL_MoveFX() {
@@ -25,6 +29,23 @@ void VL_MoveFX::WriteRecord(VL_IOF_Virtual& ar) const {
     mode.WriteValue(ar, "mode");
     second_amplitude.WriteValue(ar, "second amplitude");
     VL_DirectionBased::WriteRecord(ar);
+}
+
+void VL_MoveFX::FrameMove(float time) {
+    VL_FX_Constructor::FrameMove(time);
+    const float a = amplitude.Result();
+    const float b = second_amplitude.Result();
+    const float w = mode.Value() == 1 ? Noise1D(Phase() * 50.0f / 75.0f) : std::sin(Phase());
+    const float e = -(w * (a + b) / 2.0f + (a - b) / 2.0f);
+    const float intensity = Intensity();
+    const auto [dx, dy] = Direction();
+    direction_output_ = {intensity * e * dx, intensity * e * dy};
+}
+
+void VL_MoveFX::Render(VL_ABRender& renderer) {
+    if (gfx::Effect* effect = BrushEffect())
+        effect->SetFloatArray("Direction", direction_output_);
+    DrawOverImage(renderer);
 }
 
 }  // namespace vellumo

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "brushes/brush_bases.h"
 #include "params/media_color.h"
@@ -28,6 +31,32 @@ public:
     VL_ImageFileLink noise_map;
     MediaColor base_colour;
     MediaParamT<std::int32_t> disabled{0};
+
+    // One colour wave: where it has slid to and how much of it shows.
+    struct Wave {
+        float shift_x = 0;
+        float shift_y = 0;
+        float transluency = 0;
+    };
+
+    // Sizes the waves to the wave count (once: a later count waits for the next time),
+    // takes the noise map's texture and lays a 2 × 2 grid over the quad.
+    void CreateDeviceObjects(const std::shared_ptr<gfx::Texture>& mask) override;
+    // Wave i of n runs at phase + i/n: it slides from the region's origin back along the
+    // direction by up to the amplitude and fades in and out once per unit of phase.
+    void FrameMove(float time) override;
+    // A noise pass when the noise amplitude is set, then one pass per wave, all on the grid.
+    void Render(VL_ABRender& renderer) override;
+    bool Draws() const override { return true; }
+
+    const std::vector<Wave>& Waves() const { return waves_; }
+    const std::array<float, 2>& NoiseShift() const { return noise_shift_; }
+    const std::shared_ptr<gfx::Texture>& NoiseTexture() const { return noise_texture_; }
+
+private:
+    std::vector<Wave> waves_;
+    std::shared_ptr<gfx::Texture> noise_texture_;
+    std::array<float, 2> noise_shift_{};
 };
 
 }  // namespace vellumo

@@ -152,6 +152,14 @@ void Effect::BeginPass(uint32_t pass) {
         device_.EffectProgram(t.passes[pass], def_), def_.name, t.name, pass, def_.params, bound_};
     in_pass_ = true;
     device_.renderer().Note({CallKind::EffectBeginPass, pass}, device_.state());
+    saved_count_ = 0;
+    for (const EffectPassState& s : t.passes[pass].states) {
+        if (saved_count_ == kMaxPassStates) {
+            break;
+        }
+        saved_states_[saved_count_++] = {s.state, device_.GetRenderState(s.state)};
+        device_.SetRenderState(s.state, s.value);
+    }
     device_.SetEffectPass(binding_.get());
 }
 
@@ -165,6 +173,10 @@ void Effect::CommitChanges() {
 void Effect::EndPass() {
     if (in_pass_) {
         in_pass_ = false;
+        for (size_t i = saved_count_; i-- > 0;) {
+            device_.SetRenderState(saved_states_[i].first, saved_states_[i].second);
+        }
+        saved_count_ = 0;
         device_.SetEffectPass(nullptr);
         device_.renderer().Note({CallKind::EffectEndPass}, device_.state());
     }

@@ -4,13 +4,16 @@
 // for one of them, answering to its technique and parameter names with our own programs.
 // Names an effect lacks are ignored, as the original's lookups by name were.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/resources.h"
+#include "platform/gfx/types.h"
 #include "platform/math/matrix.h"
 
 namespace vellumo::gfx {
@@ -68,6 +71,10 @@ private:
     std::vector<ParamValue> pending_;
     std::vector<ParamValue> bound_;
     std::unique_ptr<EffectBinding> binding_;
+    // The states the open pass changed and their values before it.
+    static constexpr size_t kMaxPassStates = 8;
+    std::array<std::pair<RenderState, uint32_t>, kMaxPassStates> saved_states_{};
+    size_t saved_count_ = 0;
 };
 
 }  // namespace vellumo::gfx

@@ -1,6 +1,9 @@
 #include "platform/gfx/effect_table.h"
 
 #include <array>
+#include <vector>
+
+#include "platform/gfx/effects/brush_effects.h"
 
 namespace vellumo::gfx {
 
@@ -50,7 +53,14 @@ constexpr std::array<EffectDef, 1> kEffects = {{
 }  // namespace
 
 std::span<const EffectDef> EffectTable() {
-    return kEffects;
+    // Families with several effects keep them in files of their own under effects/.
+    static const std::vector<EffectDef> table = [] {
+        std::vector<EffectDef> all(kEffects.begin(), kEffects.end());
+        for (std::span<const EffectDef> family : {BrushEffects()})
+            all.insert(all.end(), family.begin(), family.end());
+        return all;
+    }();
+    return table;
 }
 
 }  // namespace vellumo::gfx

@@ -12,10 +12,22 @@
 
 namespace vellumo::gfx {
 
+// An effect parameter as a draw saw it: its floats (as many as it declares) or whether a
+// texture was bound.
+struct RecordedParam {
+    std::string name;
+    std::vector<float> floats;
+    std::shared_ptr<Texture> texture;
+};
+
 struct RecordedCall {
     std::string text;                  // e.g. "SetRenderState AlphaBlendEnable 1"
     std::optional<DeviceState> state;  // at draws and clears
     std::string effect;                // "Tint/Tint/0" when a draw ran through an effect pass
+    std::vector<RecordedParam> params;  // every parameter of that effect, at the draw
+
+    // The parameter of that name, or null.
+    const RecordedParam* Param(std::string_view name) const;
 };
 
 struct Recording {

@@ -35,9 +35,17 @@ struct EffectParamDef {
     Filter filter = Filter::Linear;
 };
 
+// A render state a pass sets while it is open; the value before the pass comes back at
+// EndPass, as the original's effects saved and restored the states they touched.
+struct EffectPassState {
+    RenderState state;
+    uint32_t value;
+};
+
 struct EffectPassDef {
     std::string_view vertex;  // GLSL bodies; the back end adds the version and helpers
     std::string_view fragment;
+    std::span<const EffectPassState> states{};
 };
 
 struct EffectBinding {

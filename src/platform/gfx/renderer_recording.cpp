@@ -7,6 +7,15 @@
 
 namespace vellumo::gfx {
 
+const RecordedParam* RecordedCall::Param(std::string_view name) const {
+    for (const RecordedParam& p : params) {
+        if (p.name == name) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<std::string> Recording::Texts() const {
     return Texts("");
 }
@@ -126,8 +135,18 @@ public:
     void Clear(const DeviceState&, uint32_t, uint32_t, float, uint32_t) override {}
     void Draw(const DeviceState&, const DrawCall& call) override {
         if (call.effect && !recording_->calls.empty()) {
-            recording_->calls.back().effect =
+            RecordedCall& r = recording_->calls.back();
+            r.effect =
                 Join(call.effect->effect, "/", call.effect->technique, "/", call.effect->pass);
+            const EffectBinding& e = *call.effect;
+            for (size_t i = 0; i < e.params.size() && i < e.values.size(); ++i) {
+                RecordedParam p{std::string(e.params[i].name), {}, e.values[i].texture};
+                if (e.params[i].type != ParamType::Texture) {
+                    const size_t n = e.params[i].type == ParamType::Matrix ? 16 : e.params[i].floats;
+                    p.floats.assign(e.values[i].f, e.values[i].f + n);
+                }
+                r.params.push_back(std::move(p));
+            }
         }
     }
     void Present(const Texture&) override {}
@@ -138,7 +157,7 @@ public:
     }
 
     void Note(const Call& call, const DeviceState& state) override {
-        RecordedCall r{Describe(call), std::nullopt, {}};
+        RecordedCall r{Describe(call), std::nullopt, {}, {}};
         if (call.kind == CallKind::Draw || call.kind == CallKind::DrawIndexed ||
             call.kind == CallKind::Clear) {
             r.state = state;
