@@ -1,0 +1,136 @@
+// What FX brushes cost at 1920 x 1080 on the headless device: a slide with one, two and four
+// radial waves in FX mode (each reads the picture so far through the offscreen chain),
+// beside the same slide with none and a bare full-screen blended pass of our own. Each
+// frame waits for the GPU (glFinish), since llvmpipe renders asynchronously. The counters
+// say how many GL objects the back end made during the timed frames: none in steady state.
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brushes/brush_object.h"
+#include "brushes/central_brushes.h"
+#include "brushes/register_brushes.h"
+#include "lights/image_layer.h"
+#include "platform/gfx/device.h"
+#include "resources/doc_res_manager.h"
+#include "scene/image_metrics.h"
+#include "scene/screen_context.h"
+
+namespace vellumo {
+namespace {
+
+constexpr std::uint32_t kWidth = 1920, kHeight = 1080;
+
+struct Slide {
+    std::unique_ptr<gfx::Device> device;
+    VL_DocResManager manager;
+    std::unique_ptr<VL_2D_Light> layer;
+    std::vector<std::shared_ptr<VL_ABObj>> objects;
+    std::shared_ptr<gfx::Effect> plain_pass;
+
+    explicit Slide(int brushes) {
+        std::string error;
+        device = gfx::CreateHeadlessDevice(kWidth, kHeight, &error);
+        if (!device)
+            return;
+        gfx::SetCurrentDevice(device.get());
+        SetCurrentDocResManager(&manager);
+        RegisterBrushClasses();
+        layer = std::make_unique<VL_2D_Light>();  // the built-in landscape
+        layer->CreateDeviceObjects();
+        layer->Resize(kWidth, kHeight);
+        layer->RestoreDeviceObjects();
+        for (int i = 0; i < brushes; ++i) {
+            VL_RadialWaveFX wave;
+            wave.fx_mode.Set(1);
+            wave.centre.Set(Vec3{200.0f + 150.0f * float(i), 384, 0});
+            objects.push_back(std::shared_ptr<VL_ABObj>(wave.CreateRenderObject()));
+        }
+        plain_pass = gfx::Effect::FromModule(*device, "vellumo", 1);  // "Tint"
+    }
+    ~Slide() {
+        objects.clear();
+        layer.reset();
+        SetCurrentDocResManager(nullptr);
+        gfx::SetCurrentDevice(nullptr);
+    }
+
+    void Frame(float time, bool bare_pass) {
+        for (const auto& object : objects)
+            object->Update(time);
+        int readers = 0;
+        for (const auto& object : objects)
+            readers += object->NeedsBackground() ? 1 : 0;
+        device->BeginScene();
+        if (readers > 0)
+            layer->BeginOffscreen();
+        layer->RenderBackground(false);
+        layer->RenderItems(objects, readers);
+        if (bare_pass && plain_pass) {
+            // The picture once more over the whole target, blended: what one full-screen
+            // pass costs without a brush's program.
+            device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 1);
+            plain_pass->SetTechnique("Tint");
+            plain_pass->SetTexture("Picture", layer->PictureTexture());
+            const float half[4] = {1, 1, 1, 0.5f};
+            plain_pass->SetFloatArray("TintColor", half);
+            plain_pass->SetFloat("Amount", 1.0f);
+            const ScreenContext& context = CurrentScreenContext();
+            plain_pass->SetMatrix("Transform",
+                                  context.WorldChain() * context.view * context.projection);
+            layer->DrawWithEffect(layer->ImageQuad(), plain_pass.get());
+            device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
+        }
+        layer->RenderOverlay(false);
+        device->EndScene();
+        device->Present();
+        glFinish();
+    }
+};
+
+void Run(benchmark::State& state, int brushes, bool bare_pass) {
+    Slide slide(brushes);
+    if (!slide.device) {
+        state.SkipWithError("no headless OpenGL device");
+        return;
+    }
+    float t = 0;
+    for (int i = 0; i < 5; ++i)
+        slide.Frame(t += 1.0f / 30, bare_pass);
+    const gfx::BackendStats before = slide.device->Stats();
+    for (auto _ : state)
+        slide.Frame(t += 1.0f / 30, bare_pass);
+    const gfx::BackendStats after = slide.device->Stats();
+    state.counters["gl_objects_made"] =
+        double(after.programs - before.programs + after.samplers - before.samplers + after.buffers -
+               before.buffers + after.textures - before.textures);
+}
+
+void BM_SlideNoBrush(benchmark::State& state) {
+    Run(state, 0, false);
+}
+void BM_SlideBareBlendedPass(benchmark::State& state) {
+    Run(state, 0, true);
+}
+void BM_SlideFxBrushes(benchmark::State& state) {
+    Run(state, static_cast<int>(state.range(0)), false);
+}
+
+BENCHMARK(BM_SlideNoBrush)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SlideBareBlendedPass)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SlideFxBrushes)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace vellumo
+
+BENCHMARK_MAIN();
