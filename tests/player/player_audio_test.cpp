@@ -364,10 +364,12 @@ TEST_F(PlayerAudioTest, TheOutputCarriesASoundItemPannedLeft) {
             driver.SelectRenderUnit(0, *device_);
             driver.RenderScene(0);
         }
-        // Bounded, so a broken driver fails the test rather than hanging it.
+        // A quarter of a second more than the device had written when the sound started;
+        // bounded, so a broken driver fails the test rather than hanging it.
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         std::error_code error;
-        while (std::filesystem::file_size(raw, error) < kRate && !error &&
+        const auto wanted = std::filesystem::file_size(raw, error) + kRate;
+        while (std::filesystem::file_size(raw, error) < wanted && !error &&
                std::chrono::steady_clock::now() < give_up)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
