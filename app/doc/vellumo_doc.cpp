@@ -20,6 +20,7 @@
 #include "archive/damaged_document.h"
 #include "archive/forwarding_archive.h"
 #include "archive/trace_archive.h"
+#include "assets/demo/embedded_demo.h"
 #include "document/document.h"
 #include "document/legacy_frames.h"
 #include "platform/modules/mapped_file.h"
@@ -39,6 +40,7 @@ void PrintUsage(std::FILE* out) {
         "usage: vellumo-doc inspect FILE       print the document as JSON\n"
         "       vellumo-doc upgrade IN OUT     write IN back to OUT with every record at its\n"
         "                                      newest version\n"
+        "       vellumo-doc demo OUT           write the built-in demo scene to OUT\n"
         "FILE and IN: a .vlx document, or a Windows screensaver or module holding one\n",
         out);
 }
@@ -196,6 +198,10 @@ int Run(int argc, char** argv) {
                 return Inspect(input, start);
             if (command == "upgrade" && argc == 4)
                 return Upgrade(input, argv[3], start);
+            if (command == "demo" && argc == 3) {
+                WriteAtomically(input, EmbeddedDemoScene());
+                return kExitOk;
+            }
         } catch (const Unreadable&) {
             throw;
         } catch (const DamagedDocument& e) {

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "archive/damaged_document.h"
-#include "assets/demo/demo_scene.h"
+#include "assets/demo/embedded_demo.h"
 #include "platform/modules/mapped_file.h"
 #include "platform/modules/pe_resources.h"
 
@@ -29,8 +29,7 @@ std::shared_ptr<const DocumentFile> DocumentFile::Open(const DocumentSource& sou
     std::shared_ptr<DocumentFile> document(new DocumentFile());
     if (source.IsBuiltInDemo()) {
         document->name_ = "the built-in demo scene";
-        document->owned_ = DemoSceneBytes();
-        document->bytes_ = document->owned_;
+        document->bytes_ = EmbeddedDemoScene();
         return document;
     }
     document->name_ = ForLine(source.path);

@@ -44,7 +44,6 @@ private:
     DocumentFile() = default;
 
     std::unique_ptr<MappedFile> file_;
-    std::vector<std::uint8_t> owned_;  // the demo's bytes
     std::span<const std::uint8_t> bytes_;
     std::uint64_t start_ = 0;  // where the document begins in the file
     std::string name_;

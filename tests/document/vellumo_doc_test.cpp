@@ -161,6 +161,20 @@ TEST_F(VellumoDoc, UpgradeWritesADocumentThatReadsTheSame) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
 }
 
+TEST_F(VellumoDoc, DemoWritesTheBuiltInSceneForUsersToStudy) {
+    const fs::path out = dir_ / "demo.vlx";
+    const ToolResult r = Run({"demo", out.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string written = ReadFile(out);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(Run({"upgrade", out.string(), (dir_ / "again.vlx").string()}).exit_code, 0);
+    EXPECT_EQ(ReadFile(dir_ / "again.vlx"), written);  // already at the newest versions
+    const ToolResult inspected = Run({"inspect", out.string()});
+    EXPECT_EQ(inspected.exit_code, 0) << inspected.err;
+    EXPECT_NE(inspected.out.find("\"slide show\""), std::string::npos);
+    EXPECT_NE(inspected.out.find("\"Valley\""), std::string::npos);  // the first slide's name
+}
+
 // Every kind of damage: exit 2, one line naming what failed and at which byte, OUT untouched.
 TEST_F(VellumoDoc, DamagedInputEndsWithOneLineAndLeavesOutAlone) {
     const auto good = MakeDocument();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assets/demo/demo_scene.h"
+#include "assets/demo/embedded_demo.h"
 #include "document/document.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/recording.h"
@@ -274,6 +275,9 @@ TEST_F(SceneDriverTest, DocumentThatCannotBeLoadedGivesTheErrorValueAndOneLine) 
 TEST(DemoScene, IsFourSlidesWithTheirPicturesAndReadsBackAsWritten) {
     const auto bytes = DemoSceneBytes();
     EXPECT_EQ(bytes, DemoSceneBytes());  // made the same way every time
+    // The player carries the document the build wrote from the same description.
+    const auto embedded = EmbeddedDemoScene();
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), embedded.begin(), embedded.end()));
     const SceneDocument document = ReadDocument(bytes);
     ASSERT_EQ(document.slide_show->slides.size(), 4u);
     const auto& slides = document.slide_show->slides;
