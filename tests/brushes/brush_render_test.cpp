@@ -215,6 +215,88 @@ TEST_F(BrushRenderTest, TheMaskLimitsTheBrushToWhereItIsPainted) {
     }
 }
 
+// Without a mask the programs leave out the mask lookup; what they draw must be exactly what
+// they draw through a mask painted everywhere.
+TEST_F(BrushRenderTest, WithoutAMaskABrushDrawsWhatAMaskPaintedEverywhereGives) {
+    const Guid key = *ParseGuid(u"{1B2C3D4E-5F60-4172-8384-95A6B7C8D9EA}");
+    const assets::Picture everywhere{kW, kH, true, std::vector<std::uint8_t>(kW * kH * 4, 255)};
+    world.world.manager.AddGuidImage(
+        VL_GuidImage{key, u"", true, VL_DataBlock{u"mask", assets::EncodeDds(everywhere)}});
+    world.world.manager.LoadDeviceObjects(world.world.device.get());
+    const VL_ImageFileLink noise(VL_LinkKey{u"noise.png", 3});
+    world.world.AddSolidImage(noise, 4, 4, 0xFFC06000u);
+
+    const auto add = [](auto&& brush, BrushWorld& w, const Guid* mask) {
+        if (mask != nullptr)
+            brush.mask_key = *mask;
+        EXPECT_EQ(w.Add(brush).Brush().MaskTexture() != nullptr, mask != nullptr);
+    };
+    const struct {
+        const char* what;
+        std::function<void(BrushWorld&, int, const Guid*)> make;
+    } cases[] = {
+        {"move",
+         [&](BrushWorld& w, int fx, const Guid* mask) {
+             VL_MoveFX b;
+             b.fx_mode.Set(fx);
+             b.amplitude.Set(0);
+             b.second_amplitude.Set(1250);
+             b.speed.Set(0);
+             add(b, w, mask);
+         }},
+        {"radial wave",
+         [&](BrushWorld& w, int fx, const Guid* mask) {
+             VL_RadialWaveFX b;
+             b.fx_mode.Set(fx);
+             b.amplitude.Set(400);
+             b.frequency.Set(990);
+             b.centre.Set(Vec3{32, 16, 0});
+             add(b, w, mask);
+         }},
+        {"rotation",
+         [&](BrushWorld& w, int fx, const Guid* mask) {
+             VL_RotationFX b;
+             b.effect_link = VL_HLSLEffectFile{2, u"vellumo"};
+             b.fx_mode.Set(fx);
+             b.speed.Set(100);
+             add(b, w, mask);
+         }},
+        {"stream noise",
+         [&](BrushWorld& w, int, const Guid* mask) {
+             VL_WaterfallFX b;
+             b.effect_link = VL_HLSLEffectFile{105, u"common_res.dll"};
+             CoverPicture(b, kW, kH);
+             b.noise_map = noise;
+             b.noise_amplitude.Set(10000);
+             add(b, w, mask);
+         }},
+        {"stream waves",
+         [&](BrushWorld& w, int, const Guid* mask) {
+             VL_WaterfallFX b;
+             b.effect_link = VL_HLSLEffectFile{105, u"common_res.dll"};
+             CoverPicture(b, kW, kH);
+             b.wave_count.Set(1);
+             b.speed.Set(125);
+             b.amplitude.Set(50);
+             b.threshold.Set(200);
+             b.base_colour.Set(0x00808080);
+             add(b, w, mask);
+         }},
+    };
+    const gfx::Image bare = world.Frame(0.2f);
+    for (const auto& c : cases)
+        for (int fx : {0, 1}) {
+            world.objects.clear();
+            c.make(world, fx, nullptr);
+            const gfx::Image unmasked = world.Frame(0.2f);
+            world.objects.clear();
+            c.make(world, fx, &key);
+            const gfx::Image masked = world.Frame(0.2f);
+            EXPECT_NE(unmasked.rgba, bare.rgba) << c.what << ", fx " << fx << ": draws nothing";
+            EXPECT_EQ(unmasked.rgba, masked.rgba) << c.what << ", fx " << fx;
+        }
+}
+
 // A brush whose scale, threshold or ellipse ratio is 0, or whose strength is 0, leaves the
 // picture as it was, in both modes: no NaN, no vanished picture.
 TEST_F(BrushRenderTest, DegenerateOrZeroStrengthBrushesLeaveThePictureIntact) {

@@ -63,6 +63,9 @@ Effect::Effect(Device& device, const EffectDef& def)
     for (const EffectTechniqueDef& t : def_.techniques) {
         for (const EffectPassDef& p : t.passes) {
             device_.EffectProgram(p, def_);
+            if (p.without_texture != nullptr) {
+                device_.EffectProgram(*p.without_texture, def_);
+            }
         }
     }
 }
@@ -135,6 +138,16 @@ bool Effect::SetTexture(std::string_view param, std::shared_ptr<Texture> texture
     return true;
 }
 
+const EffectPassDef& Effect::ProgramPass(const EffectPassDef& pass) const {
+    // Without its optional texture a pass runs its variant that does not sample it: the
+    // same picture, one lookup less per pixel.
+    if (pass.without_texture == nullptr) {
+        return pass;
+    }
+    const int i = Find(pass.optional_texture, ParamType::Texture);
+    return i >= 0 && pending_[size_t(i)].texture == nullptr ? *pass.without_texture : pass;
+}
+
 uint32_t Effect::Begin() {
     device_.renderer().Note({CallKind::EffectBegin}, device_.state());
     return def_.techniques.empty()
@@ -148,8 +161,12 @@ void Effect::BeginPass(uint32_t pass) {
     }
     const EffectTechniqueDef& t = def_.techniques[technique_];
     bound_ = pending_;
-    *binding_ = EffectBinding{
-        device_.EffectProgram(t.passes[pass], def_), def_.name, t.name, pass, def_.params, bound_};
+    *binding_ = EffectBinding{device_.EffectProgram(ProgramPass(t.passes[pass]), def_),
+                              def_.name,
+                              t.name,
+                              pass,
+                              def_.params,
+                              bound_};
     in_pass_ = true;
     device_.renderer().Note({CallKind::EffectBeginPass, pass}, device_.state());
     saved_count_ = 0;

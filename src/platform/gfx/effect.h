@@ -20,6 +20,7 @@ namespace vellumo::gfx {
 
 class Device;
 struct EffectDef;
+struct EffectPassDef;
 struct EffectBinding;
 
 enum class ParamType : uint8_t { Float, Vector, Matrix, Texture };
@@ -63,6 +64,8 @@ public:
 private:
     Effect(Device& device, const EffectDef& def);
     int Find(std::string_view param, ParamType type) const;
+    // The pass, or its variant without the optional texture when that texture is unset.
+    const EffectPassDef& ProgramPass(const EffectPassDef& pass) const;
 
     Device& device_;
     const EffectDef& def_;

@@ -46,6 +46,10 @@ struct EffectPassDef {
     std::string_view vertex;  // GLSL bodies; the back end adds the version and helpers
     std::string_view fragment;
     std::span<const EffectPassState> states{};
+    // The same pass for when the texture parameter `optional_texture` is unset: it draws
+    // exactly what this pass draws with that texture plain white, without sampling it.
+    const EffectPassDef* without_texture = nullptr;
+    std::string_view optional_texture{};
 };
 
 struct EffectBinding {

@@ -24,6 +24,11 @@ void main() {
     "uniform sampler2D Mask;\n"                                                               \
     "in vec2 v_uv;\n"                                                                         \
     "out vec4 frag_color;\n"                                                                  \
+    "#ifdef VL_NO_MASK\n"                                                                     \
+    "#define vl_mask(uv) vec4(1.0)\n"                                                         \
+    "#else\n"                                                                                 \
+    "#define vl_mask(uv) texture(Mask, uv)\n"                                                 \
+    "#endif\n"                                                                                \
     "bool vl_finite(float x) { return (floatBitsToUint(x) & 0x7F800000u) != 0x7F800000u; }\n" \
     "bool vl_finite(vec2 v) { return vl_finite(v.x) && vl_finite(v.y); }\n"                   \
     "float vl_ratio(float a, float b) {\n"                                                    \
@@ -43,6 +48,9 @@ void main() {
     "}\n"
 
 #define VL_MAIN_DEFINE "#define VL_MAIN\n"
+// Without a mask a brush acts everywhere, as it does through the white texture that stands
+// in for a missing one; the variant leaves out the lookup instead of reading that white.
+#define VL_NO_MASK_DEFINE "#define VL_NO_MASK\n"
 
 constexpr std::array<EffectPassState, 4> kBlendOver = {{
     {RenderState::AlphaBlendEnable, 1},
@@ -70,6 +78,12 @@ constexpr EffectParamDef Floats(std::string_view name, uint8_t count) {
     return {name, count == 1 ? ParamType::Float : ParamType::Vector, count, name};
 }
 
+// A pass of one brush program and its variant for when no mask is bound.
+#define VL_MASKED_PASS(name, fragment, unmasked_fragment, states)                       \
+    constexpr EffectPassDef name##Unmasked = {kBrushVertex, unmasked_fragment, states}; \
+    constexpr std::array<EffectPassDef, 1> name = {                                     \
+        {{kBrushVertex, fragment, states, &name##Unmasked, "Mask"}}};
+
 // ---- Stream brush ("common_res.dll" 105) ----
 
 #define VL_STREAM_NOISE                                                           \
@@ -82,7 +96,7 @@ constexpr EffectParamDef Floats(std::string_view name, uint8_t count) {
     "    vec2 p2 = p1 + noise_shift;\n"                                           \
     "    vec4 na = texture(NoiseMap, p1);\n"                                      \
     "    vec4 nb = texture(NoiseMap, p2);\n"                                      \
-    "    vec4 m = texture(Mask, v_uv);\n"                                         \
+    "    vec4 m = vl_mask(v_uv);\n"                                               \
     "    float A = noise_amplitude;\n"                                            \
     "    vec2 d = vec2((na.r + nb.g) * A - A, (na.g + nb.r) * A - A);\n"          \
     "    if (!vl_finite(p1) || !vl_finite(p2) || !vl_finite(d)) d = vec2(0.0);\n" \
@@ -98,8 +112,8 @@ constexpr EffectParamDef Floats(std::string_view name, uint8_t count) {
     "void main() {\n"                                                                              \
     "    vec2 p = v_uv + shift;\n"                                                                 \
     "    vec4 b = texture(Background, p);\n"                                                       \
-    "    vec4 mp = texture(Mask, p);\n"                                                            \
-    "    vec4 m = texture(Mask, v_uv);\n"                                                          \
+    "    vec4 mp = vl_mask(p);\n"                                                                  \
+    "    vec4 m = vl_mask(v_uv);\n"                                                                \
     "    vec3 dc = base_color - b.rgb;\n"                                                          \
     "    float e = dot(dc, dc);\n"                                                                 \
     "    float widen = 1.0 / (1.0 - treshold);\n"                                                  \
@@ -117,17 +131,15 @@ constexpr EffectParamDef Floats(std::string_view name, uint8_t count) {
 
 constexpr std::string_view kStreamNoise = VL_BRUSH_COMMON VL_STREAM_NOISE;
 constexpr std::string_view kStreamWave = VL_BRUSH_COMMON VL_STREAM_WAVE;
+constexpr std::string_view kStreamNoiseUnmasked = VL_NO_MASK_DEFINE VL_BRUSH_COMMON VL_STREAM_NOISE;
+constexpr std::string_view kStreamWaveUnmasked = VL_NO_MASK_DEFINE VL_BRUSH_COMMON VL_STREAM_WAVE;
 constexpr std::string_view kStreamBackground =
     VL_BRUSH_COMMON "void main() { frag_color = vec4(texture(Background, v_uv).rgb, 1.0); }\n";
 
-constexpr std::array<EffectPassDef, 1> kStreamWavesPass = {
-    {{kBrushVertex, kStreamWave, kBlendOver}}};
-constexpr std::array<EffectPassDef, 1> kStreamNoisePass = {
-    {{kBrushVertex, kStreamNoise, kBlendHeld}}};
-constexpr std::array<EffectPassDef, 1> kStreamWavesFXPass = {
-    {{kBrushVertex, kStreamWave, kOpaque}}};
-constexpr std::array<EffectPassDef, 1> kStreamNoiseFXPass = {
-    {{kBrushVertex, kStreamNoise, kOpaque}}};
+VL_MASKED_PASS(kStreamWavesPass, kStreamWave, kStreamWaveUnmasked, kBlendOver)
+VL_MASKED_PASS(kStreamNoisePass, kStreamNoise, kStreamNoiseUnmasked, kBlendHeld)
+VL_MASKED_PASS(kStreamWavesFXPass, kStreamWave, kStreamWaveUnmasked, kOpaque)
+VL_MASKED_PASS(kStreamNoiseFXPass, kStreamNoise, kStreamNoiseUnmasked, kOpaque)
 constexpr std::array<EffectPassDef, 1> kStreamBackgroundPass = {
     {{kBrushVertex, kStreamBackground, kBlendOff}}};
 constexpr std::array<EffectTechniqueDef, 5> kStreamTechniques = {{
@@ -161,7 +173,7 @@ constexpr std::array<std::string_view, 5> kStreamSignature = {"ColorWaves", "Noi
     "uniform vec2 center;\n"                                  \
     "uniform vec2 bg_scale_factor;\n"                         \
     "void main() {\n"                                         \
-    "    vec4 m = texture(Mask, v_uv);\n"                     \
+    "    vec4 m = vl_mask(v_uv);\n"                           \
     "    vec2 d = (v_uv - center) * bg_scale_factor;\n"       \
     "    float r = length(d);\n"                              \
     "    float w = sin(frequency * r + time);\n"              \
@@ -176,9 +188,11 @@ constexpr std::array<std::string_view, 5> kStreamSignature = {"ColorWaves", "Noi
 
 constexpr std::string_view kRadialMain = VL_MAIN_DEFINE VL_BRUSH_COMMON VL_RADIAL_WAVE;
 constexpr std::string_view kRadialFX = VL_BRUSH_COMMON VL_RADIAL_WAVE;
-constexpr std::array<EffectPassDef, 1> kRadialMainPass = {
-    {{kBrushVertex, kRadialMain, kBlendOver}}};
-constexpr std::array<EffectPassDef, 1> kRadialFXPass = {{{kBrushVertex, kRadialFX, kBlendOff}}};
+constexpr std::string_view kRadialMainUnmasked =
+    VL_NO_MASK_DEFINE VL_MAIN_DEFINE VL_BRUSH_COMMON VL_RADIAL_WAVE;
+constexpr std::string_view kRadialFXUnmasked = VL_NO_MASK_DEFINE VL_BRUSH_COMMON VL_RADIAL_WAVE;
+VL_MASKED_PASS(kRadialMainPass, kRadialMain, kRadialMainUnmasked, kBlendOver)
+VL_MASKED_PASS(kRadialFXPass, kRadialFX, kRadialFXUnmasked, kBlendOff)
 constexpr std::array<EffectTechniqueDef, 2> kRadialTechniques = {{
     {"Main", kRadialMainPass},
     {"MainFX", kRadialFXPass},
@@ -202,7 +216,7 @@ constexpr std::array<std::string_view, 5> kRadialSignature = {"bg_scale_factor",
     "uniform vec2 Direction;\n"                                             \
     "uniform vec2 Scale;\n"                                                 \
     "void main() {\n"                                                       \
-    "    vec4 m = texture(Mask, v_uv);\n"                                   \
+    "    vec4 m = vl_mask(v_uv);\n"                                         \
     "    vec2 shift = Direction * vec2(vl_ratio(Scale.y, Scale.x), 1.0);\n" \
     "    if (!vl_finite(shift)) shift = vec2(0.0);\n"                       \
     "    frag_color = vl_out(v_uv - m.a * shift, m.a);\n"                   \
@@ -217,7 +231,7 @@ constexpr std::array<std::string_view, 5> kRadialSignature = {"bg_scale_factor",
     "uniform vec2 center;\n"                             \
     "uniform vec2 Scale;\n"                              \
     "void main() {\n"                                    \
-    "    vec4 m = texture(Mask, v_uv);\n"                \
+    "    vec4 m = vl_mask(v_uv);\n"                      \
     "    float a = amplitude.x - amplitude.y;\n"         \
     "    vec2 pull = a * (v_uv - center);\n"             \
     "    if (!vl_finite(pull)) pull = vec2(0.0);\n"      \
@@ -235,7 +249,7 @@ constexpr std::array<std::string_view, 5> kRadialSignature = {"bg_scale_factor",
     "uniform vec4 mix_color;\n"                                                                   \
     "uniform vec2 Scale;\n"                                                                       \
     "void main() {\n"                                                                             \
-    "    vec4 m = texture(Mask, v_uv);\n"                                                         \
+    "    vec4 m = vl_mask(v_uv);\n"                                                               \
     "    vec2 square = vec2(vl_ratio(Scale.x, Scale.y), 1.0);\n"                                  \
     "    vec2 p = (v_uv + offset_) * square;\n"                                                   \
     "    vec2 q = vec2(p.x * coord_transf.x + p.y * coord_transf.z,\n"                            \
@@ -259,7 +273,7 @@ constexpr std::array<std::string_view, 5> kRadialSignature = {"bg_scale_factor",
     "uniform float Angle;\n"                                                              \
     "uniform float Bend;\n"                                                               \
     "void main() {\n"                                                                     \
-    "    vec4 m = texture(Mask, v_uv);\n"                                                 \
+    "    vec4 m = vl_mask(v_uv);\n"                                                       \
     "    vec2 square = vec2(vl_ratio(Scale.x, Scale.y), 1.0);\n"                          \
     "    vec2 p = (v_uv - Center) * square;\n"                                            \
     "    float theta = Bend == 0.0 ? Angle : Angle * exp(-Bend * length(p) * Scale.y);\n" \
@@ -272,10 +286,12 @@ constexpr std::array<std::string_view, 5> kRadialSignature = {"bg_scale_factor",
 #define VL_MAIN_AND_FX(prefix, body)                                                            \
     constexpr std::string_view prefix##Main = VL_MAIN_DEFINE VL_BRUSH_COMMON VL_BRUSH_OUT body; \
     constexpr std::string_view prefix##FX = VL_BRUSH_COMMON VL_BRUSH_OUT body;                  \
-    constexpr std::array<EffectPassDef, 1> prefix##MainPass = {                                 \
-        {{kBrushVertex, prefix##Main, kBlendOver}}};                                            \
-    constexpr std::array<EffectPassDef, 1> prefix##FXPass = {                                   \
-        {{kBrushVertex, prefix##FX, kOpaque}}};                                                 \
+    constexpr std::string_view prefix##MainUnmasked =                                           \
+        VL_NO_MASK_DEFINE VL_MAIN_DEFINE VL_BRUSH_COMMON VL_BRUSH_OUT body;                     \
+    constexpr std::string_view prefix##FXUnmasked =                                             \
+        VL_NO_MASK_DEFINE VL_BRUSH_COMMON VL_BRUSH_OUT body;                                    \
+    VL_MASKED_PASS(prefix##MainPass, prefix##Main, prefix##MainUnmasked, kBlendOver)            \
+    VL_MASKED_PASS(prefix##FXPass, prefix##FX, prefix##FXUnmasked, kOpaque)                     \
     constexpr std::array<EffectTechniqueDef, 2> prefix##Techniques = {                          \
         {{"Main", prefix##MainPass}, {"MainFX", prefix##FXPass}}};
 
