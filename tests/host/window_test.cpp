@@ -27,6 +27,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
+// How long a SIGTERM may take to end the program here. The program itself takes well under
+// 200 ms; the slack is for slow machines, and a sanitizer's leak check at exit adds more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kSignalSlack = 10000ms;
+#else
+constexpr auto kSignalSlack = 2000ms;
+#endif
+
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
             int out_fd = -1, int keep_fd = -1) {
     const pid_t pid = fork();
@@ -248,8 +256,12 @@ public:
         args.insert(args.begin(), VELLUMO_EXE);
         const auto config = std::filesystem::temp_directory_path() /
                             ("vellumo-test-config-" + std::to_string(getpid()));
-        pid_ =
-            Spawn(args, {x.Env(), "XDG_CONFIG_HOME=" + config.string(), "SDL_AUDIODRIVER=dummy"});
+        // In a sanitizer build the program still stops on any memory error; its leak check
+        // is off here because libdbus (opened by SDL on X11) leaves blocks behind whose
+        // stacks end inside libdbus, which no suppression can name without slowing every
+        // allocation. The host's own code is leak-checked by host_tests.
+        pid_ = Spawn(args, {x.Env(), "XDG_CONFIG_HOME=" + config.string(), "SDL_AUDIODRIVER=dummy",
+                            "ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=0"});
     }
     ~Vellumo() { Stop(pid_); }
     pid_t Pid() const { return pid_; }
@@ -299,9 +311,9 @@ TEST(WindowTest, TestWindowHasItsClientSizeAndTitleAndDraws) {
 
     const auto start = Clock::now();
     kill(v.Pid(), SIGTERM);
-    const auto code = v.Wait(2000ms);
+    const auto code = v.Wait(kSignalSlack);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    ASSERT_TRUE(code) << "still running 2 s after SIGTERM";
+    ASSERT_TRUE(code) << "still running after SIGTERM";
     EXPECT_EQ(*code, 0);
     std::printf("SIGTERM to exit: %lld ms\n", static_cast<long long>(ms.count()));
 }
@@ -333,6 +345,8 @@ TEST(WindowTest, DrawsIntoAForeignWindowAndLeavesItsInputAlone) {
     ASSERT_TRUE(x);
     Display* d = x->X();
     const ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 320, 200, 0, 0, 0);
+    // The daemon listens to the window's buttons itself; X lets only one client do that.
+    XSelectInput(d, w, ButtonPressMask | KeyPressMask | PointerMotionMask);
     XMapWindow(d, w);
     XSync(d, False);
     char id[32];
@@ -349,7 +363,7 @@ TEST(WindowTest, DrawsIntoAForeignWindowAndLeavesItsInputAlone) {
     x->Run({"xdotool", "key", "a"});
     EXPECT_FALSE(v.Wait(1000ms));
     kill(v.Pid(), SIGTERM);
-    const auto code = v.Wait(2000ms);
+    const auto code = v.Wait(kSignalSlack);
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, 0);
 }
@@ -361,7 +375,7 @@ TEST(WindowTest, AWindowIdThatDoesNotExistIsRefusedWithoutCrashing) {
     // The saver must not vanish: it waits in error mode until the daemon ends it.
     EXPECT_FALSE(v.Wait(1500ms));
     kill(v.Pid(), SIGTERM);
-    const auto code = v.Wait(2000ms);
+    const auto code = v.Wait(kSignalSlack);
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, 0);
 }
@@ -410,7 +424,7 @@ TEST(WindowTest, TwoMonitorsOnTheDummyDriverGetAWindowEachAndLeaveBlackWorks) {
     EXPECT_GT(lit[0], 0) << "the first monitor shows the scene";
     EXPECT_EQ(lit[1], 0) << "the second monitor is left black";
     kill(v.Pid(), SIGTERM);
-    EXPECT_EQ(v.Wait(2000ms), std::optional<int>(0));
+    EXPECT_EQ(v.Wait(kSignalSlack), std::optional<int>(0));
     std::filesystem::remove_all(config);
 }
 
