@@ -163,8 +163,6 @@ std::unique_ptr<VideoSystem> VideoSystem::Open(std::string* error) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // One display per RandR output, so that each monitor gets its own window.
     SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "1");
-    // Let SDL_Quit close the D-Bus connection it opened, so nothing is left behind.
-    SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) {
             *error = std::string("no display: ") + SDL_GetError();
