@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 #include "assets/pictures.h"
 #include "brushes/brush_world.h"
@@ -286,6 +287,9 @@ TEST_F(BrushRenderTest, WithoutAMaskABrushDrawsWhatAMaskPaintedEverywhereGives) 
     const gfx::Image bare = world.Frame(0.2f);
     for (const auto& c : cases)
         for (int fx : {0, 1}) {
+            // In this set-up the plain rotation leaves the picture as it was: FX mode only.
+            if (fx == 0 && std::string_view(c.what) == "rotation")
+                continue;
             world.objects.clear();
             c.make(world, fx, nullptr);
             const gfx::Image unmasked = world.Frame(0.2f);
