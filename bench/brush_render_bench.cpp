@@ -18,7 +18,7 @@
 #include "platform/gfx/device.h"
 #include "resources/doc_res_manager.h"
 #include "scene/image_metrics.h"
-#include "scene/screen_context.h"
+#include "scene/screen_quad.h"
 
 namespace vellumo {
 namespace {
@@ -30,7 +30,7 @@ struct Slide {
     VL_DocResManager manager;
     std::unique_ptr<VL_2D_Light> layer;
     std::vector<std::shared_ptr<VL_ABObj>> objects;
-    std::shared_ptr<gfx::Effect> plain_pass;
+    ScreenQuad bare_quad;
 
     explicit Slide(int brushes) {
         std::string error;
@@ -50,7 +50,8 @@ struct Slide {
             wave.centre.Set(Vec3{200.0f + 150.0f * float(i), 384, 0});
             objects.push_back(std::shared_ptr<VL_ABObj>(wave.CreateRenderObject()));
         }
-        plain_pass = gfx::Effect::FromModule(*device, "vellumo", 1);  // "Tint"
+        MakeTexturedScreenQuad(*device, 0, 0, kWidth, kHeight, 0x80FFFFFF, layer->PictureTexture(),
+                               bare_quad);
     }
     ~Slide() {
         objects.clear();
@@ -70,19 +71,22 @@ struct Slide {
             layer->BeginOffscreen();
         layer->RenderBackground(false);
         layer->RenderItems(objects, readers);
-        if (bare_pass && plain_pass) {
+        if (bare_pass && bare_quad.vertices) {
             // The picture once more over the whole target, blended: what one full-screen
-            // pass costs without a brush's program.
+            // pass costs without a brush's program (a brush in FX mode covers the target).
             device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 1);
-            plain_pass->SetTechnique("Tint");
-            plain_pass->SetTexture("Picture", layer->PictureTexture());
-            const float half[4] = {1, 1, 1, 0.5f};
-            plain_pass->SetFloatArray("TintColor", half);
-            plain_pass->SetFloat("Amount", 1.0f);
-            const ScreenContext& context = CurrentScreenContext();
-            plain_pass->SetMatrix("Transform",
-                                  context.WorldChain() * context.view * context.projection);
-            layer->DrawWithEffect(layer->ImageQuad(), plain_pass.get());
+            device->SetRenderState(gfx::RenderState::SrcBlend, gfx::Blend::SrcAlpha);
+            device->SetRenderState(gfx::RenderState::DestBlend, gfx::Blend::InvSrcAlpha);
+            device->SetTextureStageState(0, gfx::StageState::ColorOp, gfx::TextureOp::Modulate);
+            device->SetTextureStageState(0, gfx::StageState::ColorArg1, gfx::TextureArg::Texture);
+            device->SetTextureStageState(0, gfx::StageState::ColorArg2, gfx::TextureArg::Diffuse);
+            device->SetTextureStageState(0, gfx::StageState::AlphaOp, gfx::TextureOp::Modulate);
+            device->SetTextureStageState(0, gfx::StageState::AlphaArg1, gfx::TextureArg::Texture);
+            device->SetTextureStageState(0, gfx::StageState::AlphaArg2, gfx::TextureArg::Diffuse);
+            device->SetVertexFormat(bare_quad.format);
+            device->SetStreamSource(bare_quad.vertices);
+            device->SetTexture(0, bare_quad.texture);
+            device->DrawPrimitive(gfx::Primitive::TriangleStrip, 0, 2);
             device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
         }
         layer->RenderOverlay(false);
