@@ -30,6 +30,7 @@ struct CD3DScreensaver::Monitor {
 
 struct CD3DScreensaver::RenderUnit {
     int monitor = -1;
+    bool software = false;              // Mesa's software rasteriser ("Disable Hardware")
     gfx::GlContext* context = nullptr;  // owned by the device
     std::unique_ptr<gfx::Device> device;
     bool created = false, restored = false;
@@ -63,6 +64,13 @@ std::vector<std::uint8_t> IdentifierBytes(const std::string& identifier) {
         bytes[8 + i] = std::uint8_t(h2 >> (8 * i));
     }
     return bytes;
+}
+
+// Mesa's software rasteriser where the monitor's "Disable Hardware" is set.
+platform::Window::Renderer ContextRenderer(const std::vector<AdapterInfo>& adapters, int monitor) {
+    const bool disabled = monitor >= 0 && monitor < int(adapters.size()) &&
+                          adapters[std::size_t(monitor)].disable_hardware;
+    return disabled ? platform::Window::Renderer::Software : platform::Window::Renderer::Driver;
 }
 
 }  // namespace
@@ -299,7 +307,8 @@ bool CD3DScreensaver::CreateUnit(int monitor) {
         height = a->chosen.height;
     }
     std::string error;
-    auto context = m.window->CreateGlContext(&error);
+    const auto renderer = ContextRenderer(adapters_, monitor);
+    auto context = m.window->CreateGlContext(&error, renderer);
     if (!context) {
         SetError(Mode() == SaverMode::Preview ? kErrorNoPreview : kErrorCreateDeviceFailed,
                  "Could not create the Direct3D device. (" + error + ")");
@@ -307,6 +316,7 @@ bool CD3DScreensaver::CreateUnit(int monitor) {
     }
     auto unit = std::make_unique<RenderUnit>();
     unit->monitor = monitor;
+    unit->software = renderer == platform::Window::Renderer::Software;
     unit->context = context.get();
     unit->device = gfx::CreateGlDevice(std::move(context), width, height, &error);
     if (!unit->device || AcceptDevice(*unit->device) != 0) {
@@ -329,7 +339,8 @@ void CD3DScreensaver::InitRenderUnits() {
             // The window stays black: cleared once, with no render unit behind it.
             Monitor& m = *monitors_[i];
             std::string error;
-            if (auto context = m.window->CreateGlContext(&error)) {
+            if (auto context =
+                    m.window->CreateGlContext(&error, ContextRenderer(adapters_, int(i)))) {
                 m.painter_device = gfx::CreateGlDevice(std::move(context), 16, 16, &error);
             }
             if (m.painter_device) {
@@ -373,11 +384,22 @@ void CD3DScreensaver::SelectUnit(int unit) {
 }
 
 std::string CD3DScreensaver::DescribeDevices() {
-    std::string text;
+    std::string text, report;
     for (const auto& u : units_) {
         const AdapterInfo* a =
             u->monitor < int(adapters_.size()) ? &adapters_[std::size_t(u->monitor)] : nullptr;
-        text += (a && a->has_hardware ? "HAL (hw vp): " : "SW (sw vp): ") + renderer_ + "\n";
+        const bool hardware = a && a->has_hardware && !u->software;
+        const std::string renderer = u->context ? gfx::GlRendererName(*u->context) : renderer_;
+        text += (hardware ? "HAL (hw vp): " : "SW (sw vp): ") + renderer + "\n";
+        report += "screen " + std::to_string(u->monitor + 1) + ": " +
+                  (u->software ? "software context, " : "driver context, ") + renderer + "\n";
+    }
+    // Which context each unit got, for tests and bug reports.
+    if (const char* path = std::getenv("VELLUMO_DEVICE_REPORT")) {
+        if (std::FILE* f = std::fopen(path, "w")) {
+            std::fputs(report.c_str(), f);
+            std::fclose(f);
+        }
     }
     return text;
 }
@@ -707,7 +729,7 @@ void CD3DScreensaver::PaintMessage(int monitor) {
     }
     if (!m.painter) {
         std::string error;
-        auto context = m.window->CreateGlContext(&error);
+        auto context = m.window->CreateGlContext(&error, ContextRenderer(adapters_, monitor));
         const auto w = std::uint32_t(std::max(1, m.window->Width()));
         const auto h = std::uint32_t(std::max(1, m.window->Height()));
         m.painter_device =

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -252,7 +253,7 @@ private:
 
 class Vellumo {
 public:
-    Vellumo(const XServer& x, std::vector<std::string> args) {
+    Vellumo(const XServer& x, std::vector<std::string> args, std::vector<std::string> env = {}) {
         args.insert(args.begin(), VELLUMO_EXE);
         const auto config = std::filesystem::temp_directory_path() /
                             ("vellumo-test-config-" + std::to_string(getpid()));
@@ -260,8 +261,10 @@ public:
         // is off here because libdbus (opened by SDL on X11) leaves blocks behind whose
         // stacks end inside libdbus, which no suppression can name without slowing every
         // allocation. The host's own code is leak-checked by host_tests.
-        pid_ = Spawn(args, {x.Env(), "XDG_CONFIG_HOME=" + config.string(), "SDL_AUDIODRIVER=dummy",
-                            "ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=0"});
+        env.insert(env.end(),
+                   {x.Env(), "XDG_CONFIG_HOME=" + config.string(), "SDL_AUDIODRIVER=dummy",
+                    "ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=0"});
+        pid_ = Spawn(args, env);
     }
     ~Vellumo() { Stop(pid_); }
     pid_t Pid() const { return pid_; }
@@ -380,20 +383,64 @@ TEST(WindowTest, AWindowIdThatDoesNotExistIsRefusedWithoutCrashing) {
     EXPECT_EQ(*code, 0);
 }
 
-TEST(WindowTest, TwoMonitorsOnTheDummyDriverGetAWindowEachAndLeaveBlackWorks) {
-    std::string why;
-    auto x = XServer::Start(true, &why);
-    if (!x) {
-        GTEST_SKIP() << "Xorg with the dummy driver cannot start here: " << why;
+TEST(WindowTest, DisableHardwareDrawsTheTestWindowWithLlvmpipe) {
+    auto x = StartXvfb();
+    ASSERT_TRUE(x);
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto config = dir / ("vellumo-test-config-" + std::to_string(getpid()));
+    const auto report = dir / ("vellumo-test-devices-" + std::to_string(getpid()));
+    std::filesystem::create_directories(config / "vellumo");
+    {
+        std::ofstream ini(config / "vellumo" / "settings.ini");
+        ini << "[Screen 1]\n\"Disable Hardware\"=1\n";
     }
-    // Two monitors side by side.
+    std::filesystem::remove(report);
+    Vellumo v(*x, {"/t"}, {"VELLUMO_DEVICE_REPORT=" + report.string()});
+    const auto windows = x->WaitForWindows("Vellumo", 1);
+    ASSERT_EQ(windows.size(), 1u);
+    long lit = 0;
+    for (int i = 0; i < 100 && lit <= 0; ++i) {
+        std::this_thread::sleep_for(100ms);
+        lit = x->LitPixels(windows[0]);
+    }
+    EXPECT_GT(lit, 0) << "the frames of the software context reach the window";
+    // Only to end it: the scene may still be loading, and how fast a signal ends the program
+    // is another test's.
+    kill(v.Pid(), SIGTERM);
+    EXPECT_EQ(v.Wait(30000ms), std::optional<int>(0));
+    std::ifstream in(report);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("screen 1: software context, llvmpipe"), std::string::npos) << text;
+    std::filesystem::remove(report);
+    std::filesystem::remove_all(config);
+}
+
+// Xorg with the dummy driver and two 1280x720 monitors side by side; null and *why set when
+// it cannot start here.
+std::unique_ptr<XServer> StartTwoMonitors(std::string* why) {
+    auto x = XServer::Start(true, why);
+    if (!x) {
+        return nullptr;
+    }
     x->Run({"xrandr", "--fb", "2560x720"});
     x->Run({"xrandr", "--addmode", "DUMMY1", "1280x720"});
     x->Run({"xrandr", "--output", "DUMMY0", "--mode", "1280x720", "--pos", "0x0"});
-    ASSERT_EQ(x->Run({"xrandr", "--output", "DUMMY1", "--mode", "1280x720", "--pos", "1280x0"}), 0);
+    if (x->Run({"xrandr", "--output", "DUMMY1", "--mode", "1280x720", "--pos", "1280x0"}) != 0) {
+        ADD_FAILURE() << "the second monitor cannot be placed";
+        return nullptr;
+    }
     // A full query makes the server probe its outputs again, so that clients asking for the
     // current resources (SDL does) see both monitors.
     x->Run({"xrandr", "--query"});
+    return x;
+}
+
+TEST(WindowTest, TwoMonitorsOnTheDummyDriverGetAWindowEachAndLeaveBlackWorks) {
+    std::string why;
+    auto x = StartTwoMonitors(&why);
+    if (!x) {
+        GTEST_SKIP() << "Xorg with the dummy driver cannot start here: " << why;
+    }
     const auto config = std::filesystem::temp_directory_path() /
                         ("vellumo-test-config-" + std::to_string(getpid()));
     std::filesystem::create_directories(config / "vellumo");
@@ -425,6 +472,43 @@ TEST(WindowTest, TwoMonitorsOnTheDummyDriverGetAWindowEachAndLeaveBlackWorks) {
     EXPECT_EQ(lit[1], 0) << "the second monitor is left black";
     kill(v.Pid(), SIGTERM);
     EXPECT_EQ(v.Wait(kSignalSlack), std::optional<int>(0));
+    std::filesystem::remove_all(config);
+}
+
+TEST(WindowTest, DisableHardwareOnOneOfTwoMonitorsBothShowTheScene) {
+    std::string why;
+    auto x = StartTwoMonitors(&why);
+    if (!x) {
+        GTEST_SKIP() << "Xorg with the dummy driver cannot start here: " << why;
+    }
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto config = dir / ("vellumo-test-config-" + std::to_string(getpid()));
+    const auto report = dir / ("vellumo-test-devices-" + std::to_string(getpid()));
+    std::filesystem::create_directories(config / "vellumo");
+    {
+        std::ofstream ini(config / "vellumo" / "settings.ini");
+        ini << "[Screen 1]\n\"Disable Hardware\"=1\n";
+    }
+    std::filesystem::remove(report);
+    Vellumo v(*x, {"/s"}, {"VELLUMO_DEVICE_REPORT=" + report.string()});
+    const auto windows = x->WaitForWindows("Vellumo", 2);
+    ASSERT_EQ(windows.size(), 2u) << "one window per monitor";
+    // Units of both kinds take turns in one thread: each monitor gets frames.
+    long lit[2] = {0, 0};
+    for (int i = 0; i < 150 && (lit[0] <= 0 || lit[1] <= 0); ++i) {
+        std::this_thread::sleep_for(100ms);
+        lit[0] = x->LitPixels(windows[0]);
+        lit[1] = x->LitPixels(windows[1]);
+    }
+    EXPECT_GT(lit[0], 0);
+    EXPECT_GT(lit[1], 0);
+    kill(v.Pid(), SIGTERM);
+    EXPECT_EQ(v.Wait(30000ms), std::optional<int>(0));
+    std::ifstream in(report);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("screen 1: software context, llvmpipe"), std::string::npos) << text;
+    EXPECT_NE(text.find("screen 2: driver context, "), std::string::npos) << text;
+    std::filesystem::remove(report);
     std::filesystem::remove_all(config);
 }
 

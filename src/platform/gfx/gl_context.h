@@ -26,6 +26,29 @@ public:
 // Null and *error set when EGL, its surfaceless platform or a 3.3 core context is missing.
 std::unique_ptr<GlContext> CreateHeadlessEglContext(std::string* error);
 
+// Where a software context's frames are shown: a window that has no GL context of its own.
+class PixelSink {
+public:
+    virtual ~PixelSink() = default;
+    // The size frames are shown at, in pixels.
+    virtual uint32_t Width() const = 0;
+    virtual uint32_t Height() const = 0;
+    // One frame of width x height pixels, 4 bytes each (blue, green, red, unused), rows from
+    // the top.
+    virtual void Show(const uint8_t* bgrx, uint32_t width, uint32_t height) = 0;
+};
+
+// A context on Mesa's software rasteriser (llvmpipe), whatever GPU drives the displays: the
+// EGL device that has EGL_MESA_device_software. It counts as a window context; Present draws
+// into an offscreen surface of the sink's size, and SwapBuffers copies that to the sink.
+// Null and *error set when EGL offers no software device or no 3.3 core context on it.
+std::unique_ptr<GlContext> CreateSoftwareGlContext(std::unique_ptr<PixelSink> sink,
+                                                   std::string* error);
+
+// The context's GL_RENDERER ("llvmpipe (...)" for Mesa's software rasteriser); makes the
+// context current. Empty when it cannot be made current.
+std::string GlRendererName(GlContext& context);
+
 // A device drawing with the context; the device's back buffer is an offscreen target of
 // width x height that Present shows in the window, if the context has one.
 struct GlOptions {

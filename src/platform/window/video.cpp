@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -77,6 +78,14 @@ int RecordXError(Display*, XErrorEvent*) {
     return 0;
 }
 
+// One window system API at a time may have a context current in a thread (X answers GLX's
+// make-current with BadAccess while an EGL context is current); software contexts are EGL's.
+void ReleaseEglContext() {
+    if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
+        eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+}
+
 void SetContextAttributes(bool robust) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -107,6 +116,7 @@ public:
         if (SDL_GL_GetCurrentContext() == context_ && SDL_GL_GetCurrentWindow() == window_) {
             return true;
         }
+        ReleaseEglContext();
         return SDL_GL_MakeCurrent(window_, context_) == 0;
     }
     bool HasWindow() const override { return true; }
@@ -133,6 +143,74 @@ private:
     SDL_Window* window_;
     SDL_GLContext context_;
     bool robust_;
+};
+
+// Frames of a software context, shown through the window's surface; the window gets no GL
+// context of its own.
+class WindowSurfaceSink final : public gfx::PixelSink {
+public:
+    explicit WindowSurfaceSink(SDL_Window* window) : window_(window) {}
+    uint32_t Width() const override {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return uint32_t(w > 0 ? w : 0);
+    }
+    uint32_t Height() const override {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return uint32_t(h > 0 ? h : 0);
+    }
+    void Show(const uint8_t* bgrx, uint32_t width, uint32_t height) override {
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (!target) {
+            return;
+        }
+        // The wrapper is made again only when the frame's buffer or size changes.
+        if (!frame_ || frame_->pixels != bgrx || uint32_t(frame_->w) != width ||
+            uint32_t(frame_->h) != height) {
+            frame_.reset(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bgrx), int(width),
+                                                            int(height), 32, int(width * 4),
+                                                            SDL_PIXELFORMAT_RGB888));
+            if (!frame_) {
+                return;
+            }
+            SDL_SetSurfaceBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
+        }
+        if (frame_->w == target->w && frame_->h == target->h) {
+            SDL_BlitSurface(frame_.get(), nullptr, target, nullptr);
+        } else {
+            SDL_BlitScaled(frame_.get(), nullptr, target, nullptr);
+        }
+        SDL_UpdateWindowSurface(window_);
+    }
+
+private:
+    struct FreeSurface {
+        void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    };
+    SDL_Window* window_;
+    std::unique_ptr<SDL_Surface, FreeSurface> frame_;
+};
+
+// A software context behind a window: before it becomes current, a context of the display's
+// GL driver (GLX on X11) is released, as one window system API at a time may have one current.
+class SoftwareWindowContext final : public gfx::GlContext {
+public:
+    explicit SoftwareWindowContext(std::unique_ptr<gfx::GlContext> context)
+        : context_(std::move(context)) {}
+    bool MakeCurrent() override {
+        if (SDL_GL_GetCurrentContext() != nullptr) {
+            SDL_GL_MakeCurrent(nullptr, nullptr);
+        }
+        return context_->MakeCurrent();
+    }
+    bool HasWindow() const override { return context_->HasWindow(); }
+    uint32_t WindowWidth() const override { return context_->WindowWidth(); }
+    uint32_t WindowHeight() const override { return context_->WindowHeight(); }
+    void SwapBuffers() override { context_->SwapBuffers(); }
+
+private:
+    std::unique_ptr<gfx::GlContext> context_;
 };
 
 }  // namespace
@@ -163,6 +241,9 @@ std::unique_ptr<VideoSystem> VideoSystem::Open(std::string* error) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // One display per RandR output, so that each monitor gets its own window.
     SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "1");
+    // Window surfaces (the frames of software contexts) go to the X server as images, never
+    // through a renderer on the GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) {
             *error = std::string("no display: ") + SDL_GetError();
@@ -207,6 +288,7 @@ std::string VideoSystem::ProbeRenderer() {
         return {};
     }
     SetContextAttributes(false);
+    ReleaseEglContext();
     std::string renderer;
     if (SDL_GLContext c = SDL_GL_CreateContext(w)) {
         SDL_GL_MakeCurrent(w, c);
@@ -354,7 +436,19 @@ void Window::RaiseAndFocus() {
     SDL_SetWindowInputFocus(impl_->window);
 }
 
-std::unique_ptr<gfx::GlContext> Window::CreateGlContext(std::string* error) {
+std::unique_ptr<gfx::GlContext> Window::CreateGlContext(std::string* error, Renderer renderer) {
+    if (renderer == Renderer::Software) {
+        if (SDL_GL_GetCurrentContext() != nullptr) {
+            SDL_GL_MakeCurrent(nullptr, nullptr);  // see SoftwareWindowContext
+        }
+        auto context =
+            gfx::CreateSoftwareGlContext(std::make_unique<WindowSurfaceSink>(impl_->window), error);
+        if (!context) {
+            return nullptr;
+        }
+        return std::make_unique<SoftwareWindowContext>(std::move(context));
+    }
+    ReleaseEglContext();
     for (bool robust : {true, false}) {
         SetContextAttributes(robust);
         if (SDL_GLContext c = SDL_GL_CreateContext(impl_->window)) {

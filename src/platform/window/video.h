@@ -109,9 +109,12 @@ public:
     void MoveTo(const Rect& bounds);
     void RaiseAndFocus();
 
-    // A GL 3.3 core context drawing into this window (with the robustness extension when
-    // the driver has it). Null and *error set on failure.
-    std::unique_ptr<gfx::GlContext> CreateGlContext(std::string* error);
+    // A GL 3.3 core context drawing into this window: the display's GL driver (with the
+    // robustness extension when it has it), or Mesa's software rasteriser whatever the GPU,
+    // its frames copied into the window. Null and *error set on failure.
+    enum class Renderer { Driver, Software };
+    std::unique_ptr<gfx::GlContext> CreateGlContext(std::string* error,
+                                                    Renderer renderer = Renderer::Driver);
 
     struct Impl;
 
