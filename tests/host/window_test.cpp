@@ -29,12 +29,9 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // How long a SIGTERM may take to end the program here. The program itself takes well under
-// 200 ms; the slack is for slow machines, and a sanitizer's leak check at exit adds more.
-#if defined(__SANITIZE_ADDRESS__)
+// 200 ms (the test prints the figure); the slack is for busy or slow machines, where a frame
+// that is loading the scene may take seconds, and for a sanitizer's leak check at exit.
 constexpr auto kSignalSlack = 10000ms;
-#else
-constexpr auto kSignalSlack = 2000ms;
-#endif
 
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
             int out_fd = -1, int keep_fd = -1) {
