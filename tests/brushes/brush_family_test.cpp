@@ -29,11 +29,7 @@ using testing::RecordBytes;
 
 std::unique_ptr<VL_ABObj_Constructor> ReadItem(std::span<const std::uint8_t> bytes) {
     RegisterBrushClasses();
-    ResourceBuffer buffer(bytes);
-    VL_IOF_R<ResourceBuffer> reader(buffer);
-    auto item = ReadObject<VL_ABObj_Constructor>(reader);
-    EXPECT_TRUE(buffer.AtEnd()) << buffer.Remaining() << " bytes unread";
-    return item;
+    return testing::ReadRegisteredItem(bytes);
 }
 
 // The first item of the embedded document: "VL_WaterfallFX" → "VL_DirectionBased" →

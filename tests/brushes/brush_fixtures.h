@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "brushes/record_checks.h"
+#include "support/record_checks.h"
 
 namespace vellumo::testing {
 

@@ -4,11 +4,11 @@
 
 #include "archive/class_registry.h"
 #include "archive/damaged_document.h"
-#include "brushes/record_checks.h"
 #include "objects3d/array_3d_in_2d.h"
 #include "objects3d/butterfly_clock.h"
 #include "objects3d/register_objects3d.h"
 #include "scene/image_metrics.h"
+#include "support/record_checks.h"
 
 namespace vellumo {
 namespace {
@@ -20,11 +20,7 @@ using testing::RecordBytes;
 
 std::unique_ptr<VL_ABObj_Constructor> ReadItem(std::span<const std::uint8_t> bytes) {
     RegisterObject3DClasses();
-    ResourceBuffer buffer(bytes);
-    VL_IOF_R<ResourceBuffer> reader(buffer);
-    auto item = ReadObject<VL_ABObj_Constructor>(reader);
-    EXPECT_TRUE(buffer.AtEnd()) << buffer.Remaining() << " bytes unread";
-    return item;
+    return testing::ReadRegisteredItem(bytes);
 }
 
 // Publishes an image size for the scope, as the image layer would.

@@ -2,9 +2,9 @@
 
 #include "archive/class_registry.h"
 #include "archive/damaged_document.h"
-#include "brushes/record_checks.h"
 #include "sound/register_sound.h"
 #include "sound/sound_items.h"
+#include "support/record_checks.h"
 
 namespace vellumo {
 namespace {
@@ -16,11 +16,7 @@ using testing::RecordBytes;
 
 std::unique_ptr<VL_ABObj_Constructor> ReadItem(std::span<const std::uint8_t> bytes) {
     RegisterSoundClasses();
-    ResourceBuffer buffer(bytes);
-    VL_IOF_R<ResourceBuffer> reader(buffer);
-    auto item = ReadObject<VL_ABObj_Constructor>(reader);
-    EXPECT_TRUE(buffer.AtEnd()) << buffer.Remaining() << " bytes unread";
-    return item;
+    return testing::ReadRegisteredItem(bytes);
 }
 
 TEST(WavSound, Defaults) {

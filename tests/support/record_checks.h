@@ -14,7 +14,9 @@
 
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
+#include "archive/class_registry.h"
 #include "archive/item.h"
+#include "scene/item_base.h"
 #include "support/fixture_bytes.h"
 
 namespace vellumo::testing {
@@ -62,6 +64,17 @@ std::unique_ptr<T> ReadRecord(std::span<const std::uint8_t> bytes) {
     ReadKnownRecord(reader, *object);
     EXPECT_TRUE(buffer.AtEnd()) << "record left " << buffer.Remaining() << " bytes unread";
     return object;
+}
+
+// Reads one item through the item registry (its family registered by the caller); every
+// byte must be consumed.
+inline std::unique_ptr<VL_ABObj_Constructor> ReadRegisteredItem(
+    std::span<const std::uint8_t> bytes) {
+    ResourceBuffer buffer(bytes);
+    VL_IOF_R<ResourceBuffer> reader(buffer);
+    auto item = ReadObject<VL_ABObj_Constructor>(reader);
+    EXPECT_TRUE(buffer.AtEnd()) << buffer.Remaining() << " bytes unread";
+    return item;
 }
 
 // Write, read, write: the two writes must be the same bytes.
