@@ -1,7 +1,9 @@
 // Loading a document whose manager carries a 4000x3000 JPEG and ten 1024x1024 PNGs: the
 // document is read and every picture becomes a texture on the headless device. Against it,
-// decoding the same files alone with libjpeg-turbo and libpng, in the same run; the ratio
-// shows what loading adds to the decoding itself.
+// decoding the same files alone with libjpeg-turbo and libpng on one thread, in the same
+// run; the ratio shows what loading adds to the decoding itself. The argument is the
+// number of decoding workers besides the loading thread: 0 shows the cost of loading
+// itself, the default (one fewer than the processors) what a user waits.
 //
 //   build/bench/bench_resource_load
 
@@ -38,7 +40,8 @@ std::vector<std::uint8_t> Pixels(std::uint32_t width, std::uint32_t height, int 
             p[0] = static_cast<std::uint8_t>(x * 255 / width + (noise >> 29));
             p[1] = static_cast<std::uint8_t>(y * 255 / height + (noise >> 28 & 7));
             p[2] = static_cast<std::uint8_t>((x ^ y) >> 3);
-            if (channels == 4) p[3] = 255;
+            if (channels == 4)
+                p[3] = 255;
         }
     }
     return pixels;
@@ -96,7 +99,8 @@ const Files& Shared() {
     static const Files files = [] {
         Files f;
         f.jpeg = EncodeJpeg(4000, 3000);
-        for (std::uint32_t i = 0; i < 10; ++i) f.pngs.push_back(EncodePng(1024, 100 + i));
+        for (std::uint32_t i = 0; i < 10; ++i)
+            f.pngs.push_back(EncodePng(1024, 100 + i));
 
         SceneDocument document;
         document.header = u"VMK v 4.0.0";
@@ -170,6 +174,8 @@ void BM_LoadDocumentWithPictures(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         SceneDocument document = ReadDocument(files.document);
+        if (state.range(0) >= 0)
+            document.resources->SetDecodeWorkers(static_cast<unsigned>(state.range(0)));
         document.resources->LoadDeviceObjects(&device);
         glFinish();
         const double load = std::chrono::duration<double>(Clock::now() - start).count();
@@ -181,7 +187,12 @@ void BM_LoadDocumentWithPictures(benchmark::State& state) {
     state.counters["decode_alone_ms"] =
         decode_seconds * 1e3 / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_LoadDocumentWithPictures)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDocumentWithPictures)
+    ->ArgName("decode_workers")
+    ->Arg(0)
+    ->Arg(-1)  // the default
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -155,9 +155,13 @@ public:
 
     // The loading step after reading: the textures of the image files (and their frame
     // times), the stored files as file data, the textures of the GUID images. Made on
-    // `device`, or the current device when null. The document tables stay as read, so the
-    // document can still be written.
+    // `device`, or the current device when null. The image files move into the file data
+    // and the GUID images are let go once they are textures, so no picture is held twice;
+    // writing a loaded document goes through `RegisterLinkForWriting` as items do.
     void LoadDeviceObjects(gfx::Device* device = nullptr);
+    // The threads that decode embedded pictures during `LoadDeviceObjects` besides the
+    // loading thread (0: it decodes them all itself).
+    void SetDecodeWorkers(unsigned workers) { decode_workers_ = workers; }
 
     // The set of an image link, made on first request (module links only: a file path the
     // document did not carry gives an empty set and the disk is not touched).
@@ -207,6 +211,7 @@ private:
 
     VL_MediaCache cache_;
     gfx::Device* loading_device_ = nullptr;  // while LoadDeviceObjects runs
+    unsigned decode_workers_ = ImagePrefetch::DefaultWorkers();
 
     FileTable image_files_;
     FrameTimeTable frame_times_;

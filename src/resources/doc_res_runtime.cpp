@@ -209,13 +209,29 @@ void VL_DocResManager::LoadDeviceObjects(gfx::Device* device) {
     } reset{loading_device_};
     gfx::Device* target = TargetDevice();
 
-    for (const auto& [key, files] : image_files_) {
-        VL_TextureSet& set = texture_sets_[key];
+    // The image files and GUID images move into the run-time tables: their bytes are held
+    // once, and the pictures live on the device. Embedded pictures are decoded ahead on
+    // other processors while this thread makes the textures.
+    std::vector<std::span<const std::uint8_t>> embedded;
+    for (auto& [key, files] : image_files_) {
         ResourceFileList& data = file_data_[key];
-        data = files;
+        data = std::move(files);
+        for (const VL_ResourceFile& file : data) {
+            if (target && VL_MediaCache::DecodesEmbeddedBytes(file))
+                embedded.push_back(file.data);
+        }
+    }
+    ImagePrefetch decoded(std::move(embedded), decode_workers_);
+    std::size_t next_decoded = 0;
+    for (auto& [key, unused] : image_files_) {
+        VL_TextureSet& set = texture_sets_[key];
+        const ResourceFileList& data = file_data_[key];
         set.textures.assign(data.size(), nullptr);
         for (std::size_t i = 0; i < data.size(); ++i) {
-            const VL_TextureEntry entry = cache_.CreateTextureEntry(target, data[i]);
+            const VL_TextureEntry entry =
+                target && VL_MediaCache::DecodesEmbeddedBytes(data[i])
+                    ? cache_.CreateTextureEntry(target, data[i], decoded.Take(next_decoded++))
+                    : cache_.CreateTextureEntry(target, data[i]);
             set.textures[i] = entry.texture;
             TakeSize(set, entry);
         }
@@ -224,11 +240,13 @@ void VL_DocResManager::LoadDeviceObjects(gfx::Device* device) {
             set.frame_times = times != frame_times_.end() ? times->second : FrameTimeList{};
         }
     }
+    image_files_.clear();
     for (const auto& [key, files] : stored_files_)
         file_data_.try_emplace(key, files);
     for (const auto& [guid, image] : guid_images_)
         guid_textures_[guid] =
             CreateTextureFromMemory(target, image.image.data, ToUtf8(GuidToString(guid))).texture;
+    guid_images_.clear();
 }
 
 VL_TextureSet& VL_DocResManager::GetTextureSet(const VL_FileLink3& link) {

@@ -184,13 +184,36 @@ VL_TextureEntry CreateTextureFromMemory(gfx::Device* device, std::span<const std
     return entry;
 }
 
+bool VL_MediaCache::DecodesEmbeddedBytes(const VL_ResourceFile& file) {
+    return !file.name.empty() && !file.data.empty();
+}
+
+VL_TextureEntry VL_MediaCache::CreateTextureEntry(gfx::Device* device, const VL_ResourceFile& file,
+                                                  ImagePrefetch::Result decoded) {
+    VL_TextureEntry entry;
+    if (!device)
+        return entry;
+    const std::string what = ToUtf8(file.name);
+    if (!decoded.image) {
+        Report(what, "image cannot be read: " + decoded.error);
+        return entry;
+    }
+    entry.texture = gfx::CreateTextureFromImage(*device, *decoded.image, false, what);
+    if (entry.texture) {
+        entry.width = decoded.image->width;
+        entry.height = decoded.image->height;
+        entry.aspect = static_cast<float>(entry.height) / static_cast<float>(entry.width);
+    }
+    return entry;
+}
+
 VL_TextureEntry VL_MediaCache::CreateTextureEntry(gfx::Device* device,
                                                   const VL_ResourceFile& file) {
     if (!device)
         return {};
     const std::uint32_t id = static_cast<std::uint32_t>(file.resource_id) & 0xFFFF;
     if (!file.name.empty()) {
-        if (!file.data.empty())
+        if (DecodesEmbeddedBytes(file))
             return CreateTextureFromMemory(device, file.data, ToUtf8(file.name));
         const std::string path = ToUtf8(file.name);
         auto [it, added] = file_textures_.try_emplace(path);

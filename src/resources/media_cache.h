@@ -18,6 +18,7 @@
 #include "platform/gfx/device.h"
 #include "platform/math/vector.h"
 #include "platform/modules/pe_resources.h"
+#include "resources/image_prefetch.h"
 
 namespace vellumo {
 
@@ -114,6 +115,12 @@ public:
     // its path); for a module resource the module's copy first, then the file's own bytes,
     // then the built-in pack. Made once per path, module and id.
     VL_TextureEntry CreateTextureEntry(gfx::Device* device, const VL_ResourceFile& file);
+    // Whether a file's texture is made from its embedded bytes alone, so that they can be
+    // decoded ahead and given to the overload below.
+    static bool DecodesEmbeddedBytes(const VL_ResourceFile& file);
+    // The same for such a file, from its bytes decoded ahead.
+    VL_TextureEntry CreateTextureEntry(gfx::Device* device, const VL_ResourceFile& file,
+                                       ImagePrefetch::Result decoded);
     // A texture from the executable's own resources (the screensaver file, then the pack).
     std::shared_ptr<gfx::Texture> LoadOwnTexture(gfx::Device* device, std::uint32_t id,
                                                  bool mipmaps);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -169,6 +170,44 @@ TEST_F(ResourceManagerTest, DamagedModulesAndImagesGiveNullObjectsAndPlayGoesOn)
     EXPECT_TRUE(manager.GetTextureSet(VL_LinkKey{u"broken.dll", 9}).Empty());
     EXPECT_EQ(manager.GetEffect(VL_HLSLEffectFile(9, u"broken.dll")), nullptr);
     EXPECT_EQ(manager.GetMesh(VL_MeshFile(9, u"broken.dll")).vertex_buffer, nullptr);
+}
+
+// Pictures decoded ahead on other threads land in the same sets as those the loading
+// thread decodes itself, with module pictures (never decoded ahead) in between; the image
+// files move into the file data rather than being held twice.
+TEST_F(ResourceManagerTest, DecodingAheadGivesTheTexturesOfDecodingOnTheLoadingThread) {
+    const VL_LinkKey walk{u"C:\\a\\walk.png", 1}, common{std::u16string(kCommon), 6},
+        bad{u"C:\\a\\x.jpg", 2}, sky{u"C:\\z\\sky.png", 3};
+    for (unsigned workers : {0u, 2u}) {
+        SCOPED_TRACE("workers " + std::to_string(workers));
+        VL_DocResManager manager;
+        manager.AddImageFiles(walk, {Embedded(SolidImage(3, 1, 0xFF000001), 0, {}, u"w1.dds"),
+                                     Embedded(SolidImage(5, 1, 0xFF000002), 0, {}, u"w2.dds")});
+        manager.AddImageFiles(common, {Embedded(SolidImage(7, 1, 0xFF000003), 6, kCommon)});
+        manager.AddImageFiles(bad, {Embedded({0xFF, 0xD8, 0xFF, 0xE0, 1, 2}, 0, {}, u"x.jpg")});
+        manager.AddImageFiles(sky, {Embedded(SolidImage(9, 1, 0xFF000004), 0, {}, u"sky.dds")});
+        manager.SetModuleSearch(Search({}, std::nullopt, false));
+        manager.SetDecodeWorkers(workers);
+        ::testing::internal::CaptureStderr();
+        manager.LoadDeviceObjects();
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+
+        auto widths = [&](const VL_LinkKey& key) {
+            std::vector<std::uint32_t> out;
+            for (const auto& texture : manager.GetTextureSet(key).textures)
+                out.push_back(texture ? texture->width() : 0);
+            return out;
+        };
+        EXPECT_EQ(widths(walk), (std::vector<std::uint32_t>{3, 5}));
+        EXPECT_EQ(widths(common), (std::vector<std::uint32_t>{7}));
+        EXPECT_EQ(widths(bad), (std::vector<std::uint32_t>{0}));
+        EXPECT_EQ(widths(sky), (std::vector<std::uint32_t>{9}));
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_NE(errors.find("x.jpg"), std::string::npos) << errors;
+
+        EXPECT_TRUE(manager.ImageFiles().empty());
+        EXPECT_EQ(manager.FileData().at(walk).at(1).data, SolidImage(5, 1, 0xFF000002));
+    }
 }
 
 TEST_F(ResourceManagerTest, EffectsComeFromStoredBytesBeforeTheModule) {

@@ -127,5 +127,9 @@ std::shared_ptr<Texture> CreateTextureFromMemory(Device& device, std::span<const
                                                  bool mip_chain, uint32_t* width, uint32_t* height);
 std::shared_ptr<Texture> CreateTextureFromFile(Device& device, const std::string& path,
                                                bool mip_chain, uint32_t* width, uint32_t* height);
+// A texture holding an image already decoded; null (and one line on stderr naming `what`)
+// when the device cannot make it.
+std::shared_ptr<Texture> CreateTextureFromImage(Device& device, const DecodedImage& image,
+                                                bool mip_chain, const std::string& what);
 
 }  // namespace vellumo::gfx

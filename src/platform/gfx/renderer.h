@@ -24,6 +24,9 @@ public:
     virtual ~BackendTexture() = default;
     // Level 0 in the texture's own format; rebuilds the chain when the texture has one.
     virtual void Upload(std::span<const uint8_t> texels) = 0;
+    // Reads level 0 back in the texture's own format (uncompressed formats only); false when
+    // the back end cannot.
+    virtual bool Download(std::span<uint8_t> texels) = 0;
 };
 
 struct EffectParamDef {

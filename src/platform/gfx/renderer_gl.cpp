@@ -151,6 +151,19 @@ public:
         }
     }
 
+    bool Download(std::span<uint8_t> texels) override {
+        if (desc_.render_target || IsCompressed(desc_.format)) {
+            return false;
+        }
+        core_->MakeCurrent();
+        glActiveTexture(kUploadUnit);
+        glBindTexture(GL_TEXTURE_2D, id_);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        const GlFormat f = GlFormatOf(desc_.format);
+        glGetTexImage(GL_TEXTURE_2D, 0, f.format, f.type, texels.data());
+        return true;
+    }
+
     GLuint id() const { return id_; }
     GLuint fbo() const { return fbo_; }
     const TextureDesc& desc() const { return desc_; }

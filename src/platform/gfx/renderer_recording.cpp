@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <sstream>
@@ -50,9 +51,22 @@ public:
     void Upload(uint32_t, std::span<const uint8_t>) override {}
 };
 
+// Keeps what was uploaded, so that locking a filled texture reads it back as on a device.
 class NullTexture final : public BackendTexture {
 public:
-    void Upload(std::span<const uint8_t>) override {}
+    void Upload(std::span<const uint8_t> texels) override {
+        texels_.assign(texels.begin(), texels.end());
+    }
+    bool Download(std::span<uint8_t> texels) override {
+        if (texels_.size() != texels.size()) {
+            return false;
+        }
+        std::copy(texels_.begin(), texels_.end(), texels.begin());
+        return true;
+    }
+
+private:
+    std::vector<uint8_t> texels_;
 };
 
 std::string Describe(const Call& c) {
@@ -142,7 +156,8 @@ public:
             for (size_t i = 0; i < e.params.size() && i < e.values.size(); ++i) {
                 RecordedParam p{std::string(e.params[i].name), {}, e.values[i].texture};
                 if (e.params[i].type != ParamType::Texture) {
-                    const size_t n = e.params[i].type == ParamType::Matrix ? 16 : e.params[i].floats;
+                    const size_t n =
+                        e.params[i].type == ParamType::Matrix ? 16 : e.params[i].floats;
                     p.floats.assign(e.values[i].f, e.values[i].f + n);
                 }
                 r.params.push_back(std::move(p));

@@ -70,25 +70,48 @@ void IndexBuffer::Unlock() {
 }
 
 Texture::Texture(const TextureDesc& desc, std::unique_ptr<BackendTexture> backend)
-    : desc_(desc), backend_(std::move(backend)) {
-    if (!desc_.render_target) {
-        texels_.resize(size_t(RowPitch(desc_.format, desc_.width)) *
-                       RowCount(desc_.format, desc_.height));
-    }
-}
+    : desc_(desc), backend_(std::move(backend)) {}
 Texture::~Texture() = default;
+
+size_t Texture::LevelBytes() const {
+    return size_t(RowPitch(desc_.format, desc_.width)) * RowCount(desc_.format, desc_.height);
+}
 
 Texture::Locked Texture::Lock() {
     if (desc_.render_target) {
         return {};
     }
+    if (texels_.empty()) {
+        texels_.resize(LevelBytes());
+        if (filled_ && backend_ && !backend_->Download(texels_)) {
+            std::fill(texels_.begin(), texels_.end(), uint8_t{0});
+        }
+        filled_ = false;
+    }
     return {texels_.data(), RowPitch(desc_.format, desc_.width)};
 }
 
 void Texture::Unlock() {
-    if (!desc_.render_target && backend_) {
+    if (!desc_.render_target && backend_ && !texels_.empty()) {
         backend_->Upload(texels_);
     }
+}
+
+bool Texture::Fill(std::span<const uint8_t> texels) {
+    if (desc_.render_target || texels.size() != LevelBytes()) {
+        return false;
+    }
+    if (IsCompressed(desc_.format)) {
+        // Blocks cannot be read back from an expanded texture: keep them for Lock.
+        texels_.assign(texels.begin(), texels.end());
+    } else {
+        texels_ = {};
+        filled_ = true;
+    }
+    if (backend_) {
+        backend_->Upload(texels);
+    }
+    return true;
 }
 
 }  // namespace vellumo::gfx

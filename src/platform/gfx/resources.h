@@ -85,15 +85,21 @@ public:
         uint8_t* bits = nullptr;  // null for render targets, which live on the device only
         uint32_t pitch = 0;
     };
-    // Level 0 texels, rows of `pitch` bytes (block rows for compressed formats).
+    // Level 0 texels, rows of `pitch` bytes (block rows for compressed formats). The first
+    // lock of a filled texture reads its texels back from the device.
     Locked Lock();
     void Unlock();
+    // Level 0 straight to the device, `texels` holding exactly the level's bytes. Keeps no
+    // copy in memory (except of compressed texels), so a picture lives only on the device.
+    bool Fill(std::span<const uint8_t> texels);
+    size_t LevelBytes() const;
 
     BackendTexture* backend() const { return backend_.get(); }
 
 private:
     TextureDesc desc_;
-    std::vector<uint8_t> texels_;
+    std::vector<uint8_t> texels_;  // the lock copy, made on first Lock
+    bool filled_ = false;          // the device holds texels the lock copy lacks
     std::unique_ptr<BackendTexture> backend_;
 };
 

@@ -23,17 +23,10 @@ std::shared_ptr<Texture> Create(Device& device, std::span<const uint8_t> bytes, 
     if (!decoded) {
         return Fail(what, error);
     }
-    auto texture =
-        device.CreateTexture(decoded->width, decoded->height, mip_chain ? 0 : 1, decoded->format);
+    auto texture = CreateTextureFromImage(device, *decoded, mip_chain, what);
     if (!texture) {
-        return Fail(what, "the device cannot create the texture");
+        return nullptr;
     }
-    const Texture::Locked locked = texture->Lock();
-    std::memcpy(
-        locked.bits, decoded->texels.data(),
-        std::min<size_t>(decoded->texels.size(),
-                         size_t(locked.pitch) * RowCount(decoded->format, decoded->height)));
-    texture->Unlock();
     if (width) {
         *width = decoded->width;
     }
@@ -44,6 +37,18 @@ std::shared_ptr<Texture> Create(Device& device, std::span<const uint8_t> bytes, 
 }
 
 }  // namespace
+
+std::shared_ptr<Texture> CreateTextureFromImage(Device& device, const DecodedImage& image,
+                                                bool mip_chain, const std::string& what) {
+    auto texture = device.CreateTexture(image.width, image.height, mip_chain ? 0 : 1, image.format);
+    if (!texture) {
+        return Fail(what, "the device cannot create the texture");
+    }
+    if (!texture->Fill(image.texels)) {
+        return Fail(what, "decoded texels do not match the texture");
+    }
+    return texture;
+}
 
 std::shared_ptr<Texture> CreateTextureFromMemory(Device& device, std::span<const uint8_t> bytes,
                                                  bool mip_chain, uint32_t* width,

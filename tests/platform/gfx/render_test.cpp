@@ -570,6 +570,36 @@ TEST_P(RenderTest, MipChainServesMinifiedDraws) {
     EXPECT_TRUE(single == FromArgb(kRed) || single == FromArgb(kBlue)) << single;
 }
 
+// A filled texture keeps no copy in memory: it draws what was filled, the first lock reads
+// the texels back from the device, and what is changed under the lock draws after Unlock.
+TEST_P(RenderTest, FilledTexturesDrawAndReadBackOnLock) {
+    const std::vector<uint32_t> texels = {kRed, kGreen, kBlue, kWhite};
+    auto texture = device_->CreateTexture(2, 2, 1, Format::A8R8G8B8);
+    ASSERT_TRUE(
+        texture->Fill({reinterpret_cast<const uint8_t*>(texels.data()), texels.size() * 4}));
+    EXPECT_FALSE(texture->Fill(std::vector<uint8_t>(15)));  // not one level's bytes
+    device_->SetTexture(0, texture);
+    device_->SetTextureStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    DrawRhwQuad(*device_, RhwQuad(-0.5f, -0.5f, 1.5f, 1.5f, kWhite));
+    EXPECT_EQ(PixelAt(Read(), 1, 1), FromArgb(kWhite));
+
+    const Texture::Locked locked = texture->Lock();
+    ASSERT_NE(locked.bits, nullptr);
+    EXPECT_EQ(std::memcmp(locked.bits, texels.data(), 16), 0);
+    const uint32_t black = kBlack;
+    std::memcpy(locked.bits + locked.pitch + 4, &black, 4);
+    texture->Unlock();
+    DrawRhwQuad(*device_, RhwQuad(-0.5f, -0.5f, 1.5f, 1.5f, kWhite));
+    EXPECT_EQ(PixelAt(Read(), 1, 1), FromArgb(kBlack));
+    EXPECT_EQ(PixelAt(Read(), 0, 0), FromArgb(kRed));
+
+    // Signed bump texels come back as they went in (-128 aside, which is -127 on a device).
+    const std::vector<uint8_t> bumps = {0x81, 0x7F, 0x00, 0x10, 0xF0, 0x40, 0x20, 0xC0};
+    auto bump = device_->CreateTexture(2, 2, 1, Format::V8U8);
+    ASSERT_TRUE(bump->Fill(bumps));
+    EXPECT_EQ(std::vector<uint8_t>(bump->Lock().bits, bump->Lock().bits + 8), bumps);
+}
+
 // A full-target quad in any vertex format, written through the format's layout: normal
 // (0, 0, -1), the given colour, and coordinates (u, 0.5) in every set it has.
 std::vector<uint8_t> FormatQuad(VertexFormat format, uint32_t color, float u0, float u1) {

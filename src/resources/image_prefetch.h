@@ -1,0 +1,65 @@
+#pragma once
+
+// Decoding the pictures a document carries ahead of the loading thread. The loading thread
+// takes the results in order and makes the textures (the device is single-threaded); worker
+// threads decode the pictures after the one it waits for, and while it waits it decodes too.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gfx/image.h"
+
+namespace vellumo {
+
+class ImagePrefetch {
+public:
+    struct Result {
+        std::optional<gfx::DecodedImage> image;
+        std::string error;  // why `image` is empty
+    };
+
+    // The workers one load uses besides the loading thread: one fewer than the processors,
+    // at most three.
+    static unsigned DefaultWorkers();
+
+    // `sources` must outlive the prefetch. With no workers every picture is decoded by
+    // `Take` itself.
+    ImagePrefetch(std::vector<std::span<const std::uint8_t>> sources, unsigned workers);
+    ~ImagePrefetch();
+    ImagePrefetch(const ImagePrefetch&) = delete;
+    ImagePrefetch& operator=(const ImagePrefetch&) = delete;
+
+    std::size_t Size() const { return sources_.size(); }
+    // The decoded picture of source `index`; taken once each, in increasing order.
+    Result Take(std::size_t index);
+
+private:
+    enum class Slot : std::uint8_t { Waiting, Decoding, Done, Taken };
+
+    // Claims the next waiting source when it lies within the window; under `mutex_`.
+    bool Claim(std::size_t* index);
+    // Decodes a claimed source and publishes the result; takes `lock` and gives it back.
+    void Decode(std::size_t index, std::unique_lock<std::mutex>& lock);
+    void Work();
+
+    std::vector<std::span<const std::uint8_t>> sources_;
+    std::vector<Result> results_;
+    std::vector<Slot> slots_;
+    std::size_t next_ = 0;   // the first source not yet claimed
+    std::size_t taken_ = 0;  // the next index `Take` expects
+    // How far decoding may run ahead of the taking, which bounds the pictures held at once.
+    std::size_t window_;
+    bool stopping_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::jthread> workers_;
+};
+
+}  // namespace vellumo
