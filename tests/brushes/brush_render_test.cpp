@@ -259,6 +259,7 @@ TEST_F(BrushRenderTest, WithoutAMaskABrushDrawsWhatAMaskPaintedEverywhereGives) 
              VL_RotationFX b;
              b.effect_link = VL_HLSLEffectFile{2, u"vellumo"};
              b.fx_mode.Set(fx);
+             b.ellipse_ratio.Set(1000);  // a circle: the default ratio 0 turns nothing
              b.speed.Set(100);
              add(b, w, mask);
          }},
@@ -285,17 +286,19 @@ TEST_F(BrushRenderTest, WithoutAMaskABrushDrawsWhatAMaskPaintedEverywhereGives) 
          }},
     };
     const gfx::Image bare = world.Frame(0.2f);
+    // A brush's clock starts at its first frame: the second one shows it turned or moved.
+    const auto second_frame = [&] {
+        world.Frame(0.2f);
+        return world.Frame(0.3f);
+    };
     for (const auto& c : cases)
         for (int fx : {0, 1}) {
-            // In this set-up the plain rotation leaves the picture as it was: FX mode only.
-            if (fx == 0 && std::string_view(c.what) == "rotation")
-                continue;
             world.objects.clear();
             c.make(world, fx, nullptr);
-            const gfx::Image unmasked = world.Frame(0.2f);
+            const gfx::Image unmasked = second_frame();
             world.objects.clear();
             c.make(world, fx, &key);
-            const gfx::Image masked = world.Frame(0.2f);
+            const gfx::Image masked = second_frame();
             EXPECT_NE(unmasked.rgba, bare.rgba) << c.what << ", fx " << fx << ": draws nothing";
             EXPECT_EQ(unmasked.rgba, masked.rgba) << c.what << ", fx " << fx;
         }

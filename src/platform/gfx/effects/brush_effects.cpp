@@ -104,29 +104,23 @@ constexpr EffectParamDef Floats(std::string_view name, uint8_t count) {
     "    frag_color = vec4(texture(Background, uv).rgb, m.a);\n"                  \
     "}\n"
 
-#define VL_STREAM_WAVE                                                                             \
-    "uniform vec2 shift;\n"                                                                        \
-    "uniform float transluency;\n"                                                                 \
-    "uniform float treshold;\n"                                                                    \
-    "uniform vec3 base_color;\n"                                                                   \
-    "void main() {\n"                                                                              \
-    "    vec2 p = v_uv + shift;\n"                                                                 \
-    "    vec4 b = texture(Background, p);\n"                                                       \
-    "    vec4 mp = vl_mask(p);\n"                                                                  \
-    "    vec4 m = vl_mask(v_uv);\n"                                                                \
-    "    vec3 dc = base_color - b.rgb;\n"                                                          \
-    "    float e = dot(dc, dc);\n"                                                                 \
-    "    float widen = 1.0 / (1.0 - treshold);\n"                                                  \
-    "    float a = (1.0 - e / 3.0 - treshold) * widen * m.a * mp.a * transluency;\n" /* A          \
-                                                                                        threshold  \
-                                                                                        of 1       \
-                                                                                        leaves no  \
-                                                                                        colour     \
-                                                                                        close      \
-                                                                                        enough: no \
-                                                                                        wave. */   \
-    "    if (!vl_finite(widen) || !vl_finite(a)) a = 0.0;\n"                                       \
-    "    frag_color = vec4(b.rgb, clamp(a, 0.0, 1.0));\n"                                          \
+// A threshold of 1 leaves no colour close enough: no wave.
+#define VL_STREAM_WAVE                                                               \
+    "uniform vec2 shift;\n"                                                          \
+    "uniform float transluency;\n"                                                   \
+    "uniform float treshold;\n"                                                      \
+    "uniform vec3 base_color;\n"                                                     \
+    "void main() {\n"                                                                \
+    "    vec2 p = v_uv + shift;\n"                                                   \
+    "    vec4 b = texture(Background, p);\n"                                         \
+    "    vec4 mp = vl_mask(p);\n"                                                    \
+    "    vec4 m = vl_mask(v_uv);\n"                                                  \
+    "    vec3 dc = base_color - b.rgb;\n"                                            \
+    "    float e = dot(dc, dc);\n"                                                   \
+    "    float widen = 1.0 / (1.0 - treshold);\n"                                    \
+    "    float a = (1.0 - e / 3.0 - treshold) * widen * m.a * mp.a * transluency;\n" \
+    "    if (!vl_finite(widen) || !vl_finite(a)) a = 0.0;\n"                         \
+    "    frag_color = vec4(b.rgb, clamp(a, 0.0, 1.0));\n"                            \
     "}\n"
 
 constexpr std::string_view kStreamNoise = VL_BRUSH_COMMON VL_STREAM_NOISE;
@@ -242,24 +236,23 @@ constexpr std::array<std::string_view, 5> kRadialSignature = {"bg_scale_factor",
 
 // "coord_transf" is the 2 x 2 matrix (row vector times matrix) applied about the centre,
 // measured in picture heights; "offset" is minus the centre; "mix_color" tints, and its
-// alpha says how much of the turn shows.
-#define VL_ROTATION                                                                               \
-    "uniform vec4 coord_transf;\n"                                                                \
-    "uniform vec2 offset_;\n"                                                                     \
-    "uniform vec4 mix_color;\n"                                                                   \
-    "uniform vec2 Scale;\n"                                                                       \
-    "void main() {\n"                                                                             \
-    "    vec4 m = vl_mask(v_uv);\n"                                                               \
-    "    vec2 square = vec2(vl_ratio(Scale.x, Scale.y), 1.0);\n"                                  \
-    "    vec2 p = (v_uv + offset_) * square;\n"                                                   \
-    "    vec2 q = vec2(p.x * coord_transf.x + p.y * coord_transf.z,\n"                            \
-    "                  p.x * coord_transf.y + p.y * coord_transf.w);\n"                           \
-    "    vec2 turned = q / square - offset_;\n" /* A flat ellipse (ratio 0) gives no turn at all. \
-                                                 */                                               \
-    "    if (!vl_finite(turned)) turned = v_uv;\n"                                                \
-    "    float k = m.a * (vl_finite(mix_color.a) ? clamp(mix_color.a, 0.0, 1.0) : 1.0);\n"        \
-    "    vec4 c = vl_out(mix(v_uv, turned, k), k);\n"                                             \
-    "    frag_color = vec4(c.rgb * mix_color.rgb, c.a);\n"                                        \
+// alpha says how much of the turn shows. A flat ellipse (ratio 0) gives no turn at all.
+#define VL_ROTATION                                                                        \
+    "uniform vec4 coord_transf;\n"                                                         \
+    "uniform vec2 offset_;\n"                                                              \
+    "uniform vec4 mix_color;\n"                                                            \
+    "uniform vec2 Scale;\n"                                                                \
+    "void main() {\n"                                                                      \
+    "    vec4 m = vl_mask(v_uv);\n"                                                        \
+    "    vec2 square = vec2(vl_ratio(Scale.x, Scale.y), 1.0);\n"                           \
+    "    vec2 p = (v_uv + offset_) * square;\n"                                            \
+    "    vec2 q = vec2(p.x * coord_transf.x + p.y * coord_transf.z,\n"                     \
+    "                  p.x * coord_transf.y + p.y * coord_transf.w);\n"                    \
+    "    vec2 turned = q / square - offset_;\n"                                            \
+    "    if (!vl_finite(turned)) turned = v_uv;\n"                                         \
+    "    float k = m.a * (vl_finite(mix_color.a) ? clamp(mix_color.a, 0.0, 1.0) : 1.0);\n" \
+    "    vec4 c = vl_out(mix(v_uv, turned, k), k);\n"                                      \
+    "    frag_color = vec4(c.rgb * mix_color.rgb, c.a);\n"                                 \
     "}\n"
 
 // ---- Bend brush: a swirl about "Center" ----
