@@ -1,6 +1,8 @@
 // What FX brushes cost at 1920 x 1080 on the headless device: a slide with one, two and four
 // radial waves in FX mode (each reads the picture so far through the offscreen chain),
-// beside the same slide with none and a bare full-screen blended pass of our own. Each
+// beside the same slide with none and a bare full-screen blended pass of our own, and with
+// one move brush, whose program does the least arithmetic of the brushes (the picture read
+// at an offset): what a brush pass costs before its own arithmetic. Each
 // frame waits for the GPU (glFinish), since llvmpipe renders asynchronously. The counters
 // say how many GL objects the back end made during the timed frames: none in steady state.
 
@@ -13,6 +15,7 @@
 
 #include "brushes/brush_object.h"
 #include "brushes/central_brushes.h"
+#include "brushes/move_fx.h"
 #include "brushes/register_brushes.h"
 #include "lights/image_layer.h"
 #include "platform/gfx/device.h"
@@ -32,7 +35,9 @@ struct Slide {
     std::vector<std::shared_ptr<VL_ABObj>> objects;
     ScreenQuad bare_quad;
 
-    explicit Slide(int brushes) {
+    enum class Kind { RadialWave, Move };
+
+    explicit Slide(int brushes, Kind kind = Kind::RadialWave) {
         std::string error;
         device = gfx::CreateHeadlessDevice(kWidth, kHeight, &error);
         if (!device)
@@ -45,6 +50,13 @@ struct Slide {
         layer->Resize(kWidth, kHeight);
         layer->RestoreDeviceObjects();
         for (int i = 0; i < brushes; ++i) {
+            if (kind == Kind::Move) {
+                VL_MoveFX move;
+                move.fx_mode.Set(1);
+                move.second_amplitude.Set(500);
+                objects.push_back(std::shared_ptr<VL_ABObj>(move.CreateRenderObject()));
+                continue;
+            }
             VL_RadialWaveFX wave;
             wave.fx_mode.Set(1);
             wave.centre.Set(Vec3{200.0f + 150.0f * float(i), 384, 0});
@@ -96,8 +108,9 @@ struct Slide {
     }
 };
 
-void Run(benchmark::State& state, int brushes, bool bare_pass) {
-    Slide slide(brushes);
+void Run(benchmark::State& state, int brushes, bool bare_pass,
+         Slide::Kind kind = Slide::Kind::RadialWave) {
+    Slide slide(brushes, kind);
     if (!slide.device) {
         state.SkipWithError("no headless OpenGL device");
         return;
@@ -123,6 +136,9 @@ void BM_SlideBareBlendedPass(benchmark::State& state) {
 void BM_SlideFxBrushes(benchmark::State& state) {
     Run(state, static_cast<int>(state.range(0)), false);
 }
+void BM_SlideFxMoveBrush(benchmark::State& state) {
+    Run(state, 1, false, Slide::Kind::Move);
+}
 
 BENCHMARK(BM_SlideNoBrush)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_SlideBareBlendedPass)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
@@ -133,6 +149,7 @@ BENCHMARK(BM_SlideFxBrushes)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();
+BENCHMARK(BM_SlideFxMoveBrush)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 }  // namespace vellumo
