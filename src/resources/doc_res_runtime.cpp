@@ -212,24 +212,27 @@ void VL_DocResManager::LoadDeviceObjects(gfx::Device* device) {
     // The image files and GUID images move into the run-time tables: their bytes are held
     // once, and the pictures live on the device. Embedded pictures are decoded ahead on
     // other processors while this thread makes the textures.
+    const auto decodes_ahead = [target](const VL_ResourceFile& file) {
+        return target && VL_MediaCache::DecodesEmbeddedBytes(file);
+    };
     std::vector<std::span<const std::uint8_t>> embedded;
     for (auto& [key, files] : image_files_) {
         ResourceFileList& data = file_data_[key];
         data = std::move(files);
         for (const VL_ResourceFile& file : data) {
-            if (target && VL_MediaCache::DecodesEmbeddedBytes(file))
+            if (decodes_ahead(file))
                 embedded.push_back(file.data);
         }
     }
     ImagePrefetch decoded(std::move(embedded), decode_workers_);
     std::size_t next_decoded = 0;
-    for (auto& [key, unused] : image_files_) {
+    for (const auto& [key, moved_out] : image_files_) {
         VL_TextureSet& set = texture_sets_[key];
         const ResourceFileList& data = file_data_[key];
         set.textures.assign(data.size(), nullptr);
         for (std::size_t i = 0; i < data.size(); ++i) {
             const VL_TextureEntry entry =
-                target && VL_MediaCache::DecodesEmbeddedBytes(data[i])
+                decodes_ahead(data[i])
                     ? cache_.CreateTextureEntry(target, data[i], decoded.Take(next_decoded++))
                     : cache_.CreateTextureEntry(target, data[i]);
             set.textures[i] = entry.texture;
