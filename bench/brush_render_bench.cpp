@@ -2,7 +2,10 @@
 // radial waves in FX mode (each reads the picture so far through the offscreen chain),
 // beside the same slide with none and a bare full-screen blended pass of our own, and with
 // one move brush, whose program does the least arithmetic of the brushes (the picture read
-// at an offset): what a brush pass costs before its own arithmetic. Each
+// at an offset): what a brush pass costs before its own arithmetic. The bare pass is
+// measured twice: over the picture itself, and over the picture so far as an FX brush reads
+// it (drawn into the offscreen target just before, so the renderer must finish that first).
+// Each
 // frame waits for the GPU (glFinish), since llvmpipe renders asynchronously. The counters
 // say how many GL objects the back end made during the timed frames: none in steady state.
 
@@ -72,19 +75,25 @@ struct Slide {
         gfx::SetCurrentDevice(nullptr);
     }
 
-    void Frame(float time, bool bare_pass) {
+    enum class BarePass { None, OverPicture, OverPictureSoFar };
+
+    void Frame(float time, BarePass bare_pass) {
         for (const auto& object : objects)
             object->Update(time);
         int readers = 0;
         for (const auto& object : objects)
             readers += object->NeedsBackground() ? 1 : 0;
         device->BeginScene();
-        if (readers > 0)
+        if (readers > 0 || bare_pass == BarePass::OverPictureSoFar)
             layer->BeginOffscreen();
         layer->RenderBackground(false);
         layer->RenderItems(objects, readers);
-        if (bare_pass && bare_quad.vertices) {
-            // The picture once more over the whole target, blended: what one full-screen
+        if (bare_pass == BarePass::OverPictureSoFar) {
+            layer->EndOffscreen(false);
+            bare_quad.texture = layer->OffscreenPair().Current();
+        }
+        if (bare_pass != BarePass::None && bare_quad.vertices) {
+            // A picture once more over the whole target, blended: what one full-screen
             // pass costs without a brush's program (a brush in FX mode covers the target).
             device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 1);
             device->SetRenderState(gfx::RenderState::SrcBlend, gfx::Blend::SrcAlpha);
@@ -108,7 +117,7 @@ struct Slide {
     }
 };
 
-void Run(benchmark::State& state, int brushes, bool bare_pass,
+void Run(benchmark::State& state, int brushes, Slide::BarePass bare_pass,
          Slide::Kind kind = Slide::Kind::RadialWave) {
     Slide slide(brushes, kind);
     if (!slide.device) {
@@ -128,20 +137,27 @@ void Run(benchmark::State& state, int brushes, bool bare_pass,
 }
 
 void BM_SlideNoBrush(benchmark::State& state) {
-    Run(state, 0, false);
+    Run(state, 0, Slide::BarePass::None);
 }
 void BM_SlideBareBlendedPass(benchmark::State& state) {
-    Run(state, 0, true);
+    Run(state, 0, Slide::BarePass::OverPicture);
+}
+void BM_SlideBareBlendedPassOverPictureSoFar(benchmark::State& state) {
+    Run(state, 0, Slide::BarePass::OverPictureSoFar);
 }
 void BM_SlideFxBrushes(benchmark::State& state) {
-    Run(state, static_cast<int>(state.range(0)), false);
+    Run(state, static_cast<int>(state.range(0)), Slide::BarePass::None);
 }
 void BM_SlideFxMoveBrush(benchmark::State& state) {
-    Run(state, 1, false, Slide::Kind::Move);
+    Run(state, 1, Slide::BarePass::None, Slide::Kind::Move);
 }
 
 BENCHMARK(BM_SlideNoBrush)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_SlideBareBlendedPass)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SlideBareBlendedPassOverPictureSoFar)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 BENCHMARK(BM_SlideFxBrushes)
     ->Arg(1)
     ->Arg(2)
