@@ -1,8 +1,8 @@
 // What FX brushes cost at 1920 x 1080 on the headless device: a slide with one, two and four
 // radial waves in FX mode (each reads the picture so far through the offscreen chain),
 // beside the same slide with none and a bare full-screen blended pass of our own, and with
-// one move brush, whose program does the least arithmetic of the brushes (the picture read
-// at an offset): what a brush pass costs before its own arithmetic. The bare pass is
+// move brushes, whose program does the least arithmetic of the brushes (the picture read at
+// an offset): what a brush pass costs before its own arithmetic. The bare pass is
 // measured twice: over the picture itself, and over the picture so far as an FX brush reads
 // it (drawn into the offscreen target just before, so the renderer must finish that first).
 // Each
@@ -148,8 +148,8 @@ void BM_SlideBareBlendedPassOverPictureSoFar(benchmark::State& state) {
 void BM_SlideFxBrushes(benchmark::State& state) {
     Run(state, static_cast<int>(state.range(0)), Slide::BarePass::None);
 }
-void BM_SlideFxMoveBrush(benchmark::State& state) {
-    Run(state, 1, Slide::BarePass::None, Slide::Kind::Move);
+void BM_SlideFxMoveBrushes(benchmark::State& state) {
+    Run(state, static_cast<int>(state.range(0)), Slide::BarePass::None, Slide::Kind::Move);
 }
 
 BENCHMARK(BM_SlideNoBrush)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
@@ -165,7 +165,13 @@ BENCHMARK(BM_SlideFxBrushes)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();
-BENCHMARK(BM_SlideFxMoveBrush)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SlideFxMoveBrushes)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace vellumo
