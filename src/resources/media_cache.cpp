@@ -167,21 +167,36 @@ std::vector<std::uint8_t> VL_MediaCache::FindModuleResource(std::u16string_view 
     return {};
 }
 
-VL_TextureEntry CreateTextureFromMemory(gfx::Device* device, std::span<const std::uint8_t> bytes,
-                                        std::string_view what) {
+namespace {
+
+// A texture entry from a decoded picture, or one line on stderr under `what` (when it names
+// something) saying why there is none.
+VL_TextureEntry EntryFromDecoded(gfx::Device& device, const ImagePrefetch::Result& decoded,
+                                 std::string_view what) {
     VL_TextureEntry entry;
-    if (!device || bytes.empty())
+    if (!decoded.image) {
+        if (!what.empty())
+            Report(what, "image cannot be read: " + decoded.error);
         return entry;
-    std::uint32_t width = 0, height = 0;
-    entry.texture = gfx::CreateTextureFromMemory(*device, bytes, false, &width, &height);
+    }
+    entry.texture = gfx::CreateTextureFromImage(device, *decoded.image, false, std::string(what));
     if (entry.texture) {
-        entry.width = width;
-        entry.height = height;
-        entry.aspect = width ? static_cast<float>(height) / static_cast<float>(width) : 1.0f;
-    } else if (!what.empty()) {
-        Report(what, "image cannot be read");
+        entry.width = decoded.image->width;
+        entry.height = decoded.image->height;
+        entry.aspect = static_cast<float>(entry.height) / static_cast<float>(entry.width);
     }
     return entry;
+}
+
+}  // namespace
+
+VL_TextureEntry CreateTextureFromMemory(gfx::Device* device, std::span<const std::uint8_t> bytes,
+                                        std::string_view what) {
+    if (!device || bytes.empty())
+        return {};
+    ImagePrefetch::Result decoded;
+    decoded.image = gfx::DecodeImage(bytes, &decoded.error);
+    return EntryFromDecoded(*device, decoded, what);
 }
 
 bool VL_MediaCache::DecodesEmbeddedBytes(const VL_ResourceFile& file) {
@@ -189,22 +204,8 @@ bool VL_MediaCache::DecodesEmbeddedBytes(const VL_ResourceFile& file) {
 }
 
 VL_TextureEntry VL_MediaCache::CreateTextureEntry(gfx::Device* device, const VL_ResourceFile& file,
-                                                  ImagePrefetch::Result decoded) {
-    VL_TextureEntry entry;
-    if (!device)
-        return entry;
-    const std::string what = ToUtf8(file.name);
-    if (!decoded.image) {
-        Report(what, "image cannot be read: " + decoded.error);
-        return entry;
-    }
-    entry.texture = gfx::CreateTextureFromImage(*device, *decoded.image, false, what);
-    if (entry.texture) {
-        entry.width = decoded.image->width;
-        entry.height = decoded.image->height;
-        entry.aspect = static_cast<float>(entry.height) / static_cast<float>(entry.width);
-    }
-    return entry;
+                                                  const ImagePrefetch::Result& decoded) {
+    return device ? EntryFromDecoded(*device, decoded, ToUtf8(file.name)) : VL_TextureEntry{};
 }
 
 VL_TextureEntry VL_MediaCache::CreateTextureEntry(gfx::Device* device,

@@ -120,7 +120,7 @@ public:
     static bool DecodesEmbeddedBytes(const VL_ResourceFile& file);
     // The same for such a file, from its bytes decoded ahead.
     VL_TextureEntry CreateTextureEntry(gfx::Device* device, const VL_ResourceFile& file,
-                                       ImagePrefetch::Result decoded);
+                                       const ImagePrefetch::Result& decoded);
     // A texture from the executable's own resources (the screensaver file, then the pack).
     std::shared_ptr<gfx::Texture> LoadOwnTexture(gfx::Device* device, std::uint32_t id,
                                                  bool mipmaps);

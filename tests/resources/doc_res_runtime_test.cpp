@@ -167,7 +167,11 @@ TEST_F(ResourceManagerTest, DamagedModulesAndImagesGiveNullObjectsAndPlayGoesOn)
     EXPECT_EQ(bad_jpeg.textures[0], nullptr);
     // The damaged module is skipped: the embedded copy is used.
     EXPECT_EQ(manager.GetTextureSet(VL_LinkKey{std::u16string(kCommon), 6}).width, 4u);
+    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(manager.GetTextureSet(VL_LinkKey{u"broken.dll", 9}).Empty());
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
+    EXPECT_NE(report.find("broken.dll"), std::string::npos) << report;
     EXPECT_EQ(manager.GetEffect(VL_HLSLEffectFile(9, u"broken.dll")), nullptr);
     EXPECT_EQ(manager.GetMesh(VL_MeshFile(9, u"broken.dll")).vertex_buffer, nullptr);
 }
