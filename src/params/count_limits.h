@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+// Ceilings for the counts a document gives that drive work every frame. An authoring tool
+// never comes near them; a damaged or hostile document does, and must not hang the player.
+// Past a ceiling the count is clamped with one line on stderr (BoundedCount in
+// platform/log/warn.h). Every family names its counts here, so the list stays in one place
+// and the README can quote it.
+namespace vellumo::limits {
+
+// Draws per brush per frame (the stream brush's waves, a pattern's tiles).
+inline constexpr std::uint32_t kBrushDraws = 1024;
+// Time windows of one timeline.
+inline constexpr std::uint32_t kTimeWindows = 65536;
+// Live particles or sprites of one item.
+inline constexpr std::uint32_t kParticles = 100000;
+// Segments, nodes or branches of one generated shape (discharges, bolts, plants).
+inline constexpr std::uint32_t kSegments = 4096;
+// Frames of one image sequence or animation strip.
+inline constexpr std::uint32_t kFrames = 4096;
+// Instances of one 3D item (arrays, butterflies, leaves).
+inline constexpr std::uint32_t kInstances = 4096;
+// Cells of a simulation grid (water heights, glyph columns).
+inline constexpr std::uint32_t kGridCells = 1u << 20;
+
+}  // namespace vellumo::limits

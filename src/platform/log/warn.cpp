@@ -1,0 +1,76 @@
+#include "platform/log/warn.h"
+
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace vellumo {
+
+namespace {
+
+struct WarnState {
+    std::mutex mutex;
+    std::set<std::string, std::less<>> said;
+    WarnSink sink = nullptr;
+    void* sink_context = nullptr;
+};
+
+// Process-wide: stderr is.
+WarnState& State() {
+    static WarnState state;
+    return state;
+}
+
+void WriteLine(WarnState& state, std::string_view text) {
+    std::string line = "vellumo: ";
+    line.append(text);
+    if (state.sink != nullptr) {
+        state.sink(line, state.sink_context);
+        return;
+    }
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+void Warn(std::string_view text) {
+    WarnState& state = State();
+    std::lock_guard lock(state.mutex);
+    WriteLine(state, text);
+}
+
+bool WarnOnce(std::string_view key, std::string_view text) {
+    WarnState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.said.emplace(key).second)
+        return false;
+    WriteLine(state, text);
+    return true;
+}
+
+void ResetWarnOnce() {
+    WarnState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.said.clear();
+}
+
+void SetWarnSink(WarnSink sink, void* context) {
+    WarnState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.sink = sink;
+    state.sink_context = context;
+}
+
+std::uint32_t BoundedCount(std::uint64_t count, std::uint32_t ceiling, std::string_view what) {
+    if (count <= ceiling)
+        return static_cast<std::uint32_t>(count);
+    const std::string text = std::string(what) + " " + std::to_string(count) + " is above " +
+                             std::to_string(ceiling) + "; using " + std::to_string(ceiling);
+    WarnOnce(std::string("count:") + std::string(what), text);
+    return ceiling;
+}
+
+}  // namespace vellumo
