@@ -84,6 +84,7 @@ struct Slide {
         for (const auto& object : objects)
             readers += object->NeedsBackground() ? 1 : 0;
         device->BeginScene();
+        layer->BeginFrame();
         if (readers > 0 || bare_pass == BarePass::OverPictureSoFar)
             layer->BeginOffscreen();
         layer->RenderBackground(false);

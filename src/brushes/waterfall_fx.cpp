@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "params/count_limits.h"
 #include "platform/gfx/effect.h"
+#include "platform/log/warn.h"
 #include "resources/doc_res_manager.h"
 
 namespace vellumo {
@@ -39,7 +41,9 @@ void VL_WaterfallFX::WriteRecord(VL_IOF_Virtual& ar) const {
 }
 
 void VL_WaterfallFX::CreateDeviceObjects(const std::shared_ptr<gfx::Texture>& mask) {
-    waves_.assign(wave_count.Value(), Wave{});
+    // One draw per wave per frame: a count past the ceiling would stall the player.
+    waves_.assign(BoundedCount(wave_count.Value(), limits::kBrushDraws, "stream brush wave count"),
+                  Wave{});
     noise_texture_.reset();
     if (VL_DocResManager* manager = CurrentDocResManager(); manager && !noise_map.IsEmpty()) {
         const VL_TextureSet& set = manager->GetTextureSet(noise_map);

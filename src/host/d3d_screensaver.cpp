@@ -11,7 +11,6 @@
 #include "host/errors.h"
 #include "host/message_painter.h"
 #include "platform/gfx/device.h"
-#include "platform/gfx/gl_context.h"
 #include "platform/settings/settings_store.h"
 #include "platform/window/video.h"
 
@@ -30,8 +29,7 @@ struct CD3DScreensaver::Monitor {
 
 struct CD3DScreensaver::RenderUnit {
     int monitor = -1;
-    bool software = false;              // Mesa's software rasteriser ("Disable Hardware")
-    gfx::GlContext* context = nullptr;  // owned by the device
+    bool software = false;  // Mesa's software rasteriser ("Disable Hardware")
     std::unique_ptr<gfx::Device> device;
     bool created = false, restored = false;
 };
@@ -308,17 +306,10 @@ bool CD3DScreensaver::CreateUnit(int monitor) {
     }
     std::string error;
     const auto renderer = ContextRenderer(adapters_, monitor);
-    auto context = m.window->CreateGlContext(&error, renderer);
-    if (!context) {
-        SetError(Mode() == SaverMode::Preview ? kErrorNoPreview : kErrorCreateDeviceFailed,
-                 "Could not create the Direct3D device. (" + error + ")");
-        return false;
-    }
     auto unit = std::make_unique<RenderUnit>();
     unit->monitor = monitor;
     unit->software = renderer == platform::Window::Renderer::Software;
-    unit->context = context.get();
-    unit->device = gfx::CreateGlDevice(std::move(context), width, height, &error);
+    unit->device = m.window->CreateDevice(width, height, &error, renderer);
     if (!unit->device || AcceptDevice(*unit->device) != 0) {
         SetError(Mode() == SaverMode::Preview ? kErrorNoPreview : kErrorCreateDeviceFailed,
                  "Could not create the Direct3D device. (" + error + ")");
@@ -339,10 +330,8 @@ void CD3DScreensaver::InitRenderUnits() {
             // The window stays black: cleared once, with no render unit behind it.
             Monitor& m = *monitors_[i];
             std::string error;
-            if (auto context =
-                    m.window->CreateGlContext(&error, ContextRenderer(adapters_, int(i)))) {
-                m.painter_device = gfx::CreateGlDevice(std::move(context), 16, 16, &error);
-            }
+            m.painter_device =
+                m.window->CreateDevice(16, 16, &error, ContextRenderer(adapters_, int(i)));
             if (m.painter_device) {
                 m.painter_device->Clear(gfx::ClearFlags::Target, 0xFF000000, 1, 0);
                 m.painter_device->Present();
@@ -376,9 +365,7 @@ void CD3DScreensaver::InitRenderUnits() {
 void CD3DScreensaver::SelectUnit(int unit) {
     RenderUnit& u = *units_[std::size_t(unit)];
     current_device_ = u.device.get();
-    if (u.context) {
-        u.context->MakeCurrent();
-    }
+    current_device_->MakeCurrent();
     gfx::SetCurrentDevice(current_device_);
     SelectRenderUnit(unit);
 }
@@ -389,7 +376,9 @@ std::string CD3DScreensaver::DescribeDevices() {
         const AdapterInfo* a =
             u->monitor < int(adapters_.size()) ? &adapters_[std::size_t(u->monitor)] : nullptr;
         const bool hardware = a && a->has_hardware && !u->software;
-        const std::string renderer = u->context ? gfx::GlRendererName(*u->context) : renderer_;
+        std::string renderer = u->device ? u->device->RendererName() : std::string();
+        if (renderer.empty())
+            renderer = renderer_;
         text += (hardware ? "HAL (hw vp): " : "SW (sw vp): ") + renderer + "\n";
         report += "screen " + std::to_string(u->monitor + 1) + ": " +
                   (u->software ? "software context, " : "driver context, ") + renderer + "\n";
@@ -582,7 +571,7 @@ void CD3DScreensaver::RenderFrame() {
     for (int i = 0; i < int(units_.size()) && !error_mode_; ++i) {
         SelectUnit(i);
         RenderUnit& u = *units_[std::size_t(i)];
-        if (u.context && platform::GlContextWasReset(*u.context)) {
+        if (u.device->WasReset()) {
             // The context is gone: the lost path, then a new device on the same window.
             std::fprintf(stderr, "vellumo: the GL context was reset; restoring\n");
             OnDisplaysChanged();
@@ -650,7 +639,7 @@ void CD3DScreensaver::OnDisplaysChanged() {
     // ...and the reset path; a unit whose context was reset gets a new device.
     for (int i = 0; i < int(units_.size()); ++i) {
         RenderUnit& u = *units_[std::size_t(i)];
-        if (u.context && platform::GlContextWasReset(*u.context)) {
+        if (u.device->WasReset()) {
             SelectUnit(i);
             if (u.created) {
                 DestroyDeviceResources();
@@ -729,11 +718,10 @@ void CD3DScreensaver::PaintMessage(int monitor) {
     }
     if (!m.painter) {
         std::string error;
-        auto context = m.window->CreateGlContext(&error, ContextRenderer(adapters_, monitor));
         const auto w = std::uint32_t(std::max(1, m.window->Width()));
         const auto h = std::uint32_t(std::max(1, m.window->Height()));
         m.painter_device =
-            context ? gfx::CreateGlDevice(std::move(context), w, h, &error) : nullptr;
+            m.window->CreateDevice(w, h, &error, ContextRenderer(adapters_, monitor));
         if (!m.painter_device) {
             return;  // stderr has the message already; nothing can be drawn here
         }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/log/assert.h"
 #include "scene/image_metrics.h"
 
 namespace vellumo {
@@ -25,39 +26,6 @@ struct PushedSize {
 std::vector<PushedSize>& SizeStack() {
     static std::vector<PushedSize> stack;
     return stack;
-}
-
-// Begin, each pass around `draw`, End. A missing effect draws nothing.
-template <class Draw>
-void EffectPasses(gfx::Effect* effect, Draw&& draw) {
-    if (effect == nullptr)
-        return;
-    const std::uint32_t passes = effect->Begin();
-    for (std::uint32_t pass = 0; pass < passes; ++pass) {
-        effect->BeginPass(pass);
-        draw();
-        effect->EndPass();
-    }
-    effect->End();
-}
-
-void StageOp(gfx::Device& device, StageState op, TextureOp value, StageState arg1, TextureArg a1,
-             StageState arg2, TextureArg a2) {
-    device.SetTextureStageState(0, op, value);
-    device.SetTextureStageState(0, arg1, a1);
-    device.SetTextureStageState(0, arg2, a2);
-}
-
-// Stage 0 colour and alpha = texture × diffuse.
-void ModulateTextureAndDiffuse(gfx::Device& device) {
-    StageOp(device, StageState::ColorOp, TextureOp::Modulate, StageState::ColorArg1,
-            TextureArg::Texture, StageState::ColorArg2, TextureArg::Diffuse);
-    StageOp(device, StageState::AlphaOp, TextureOp::Modulate, StageState::AlphaArg1,
-            TextureArg::Texture, StageState::AlphaArg2, TextureArg::Diffuse);
-}
-
-std::uint32_t IndexedVertexCount(const RenderMesh& mesh) {
-    return mesh.vertex_count;
 }
 
 VL_TextureSet* SetOf(const VL_FileLink3& link) {
@@ -213,12 +181,7 @@ void VL_2D_Light::Place(std::int32_t position) {
     auto& context = CurrentScreenContext();
     StorePlacement(input, placement, context);
     WriteBorderQuads();
-
-    auto& metrics = CurrentImageMetrics();
-    for (std::size_t i = 0; i < 4; ++i) {
-        const PosTexVertex& v = placement.published_quad[i];
-        metrics.fitted_quad[i] = {v.x, v.y, v.z, v.u, v.v};
-    }
+    placed_quad_ = placement.published_quad;
     if (gfx::Device* current = gfx::CurrentDevice()) {
         current->SetTransform(gfx::TransformKind::World, context.WorldChain());
         current->SetTransform(gfx::TransformKind::View, context.view);
@@ -233,7 +196,13 @@ void VL_2D_Light::Resize(std::int32_t width, std::int32_t height) {
     }
     Place(CurrentScreenContext().picture_position);
     const gfx::Device* device = gfx::CurrentDevice();
+    // Only a resize publishes the fitted quad: the placements of an offscreen pass or a
+    // pushed size are the layer's own business.
     auto& metrics = CurrentImageMetrics();
+    for (std::size_t i = 0; i < 4; ++i) {
+        const PosTexVertex& v = placed_quad_[i];
+        metrics.fitted_quad[i] = {v.x, v.y, v.z, v.u, v.v};
+    }
     const float w = static_cast<float>(render_width_);
     const float h = static_cast<float>(render_height_);
     metrics.backbuffer_scale_x = device != nullptr ? device->BackBufferWidth() / w : 1.0f;
@@ -284,9 +253,7 @@ void VL_2D_Light::SetTransforms(gfx::Device& device, const Mat4& local) const {
 }
 
 void VL_2D_Light::RenderBackground(bool flag) {
-    gfx::Device* device = gfx::CurrentDevice();
-    if (device == nullptr)
-        return;
+    gfx::Device* device = FrameDevice();
     SetTransforms(*device, image_quad_.local);
     if (!flag)
         device->Clear(gfx::ClearFlags::Target, 0xFFFFFFFFu, 1.0f, 0);
@@ -297,9 +264,9 @@ void VL_2D_Light::RenderBackground(bool flag) {
 }
 
 void VL_2D_Light::RenderOverlay(bool flag) {
-    gfx::Device* device = gfx::CurrentDevice();
-    if (flag || device == nullptr || border_buffer_ == nullptr)
+    if (flag || border_buffer_ == nullptr)
         return;
+    gfx::Device* device = FrameDevice();
     SetTransforms(*device, Mat4::Identity());
     device->SetVertexFormat(gfx::VertexFormat::PosTex);
     for (std::uint32_t quad = 0; quad < 4; ++quad) {
@@ -330,239 +297,27 @@ void VL_2D_Light::RenderItems(std::span<const std::shared_ptr<VL_ABObj>> items, 
 
 void VL_2D_Light::BeginOffscreen() {
     saved_position_ = CurrentScreenContext().picture_position;
-    if (gfx::Device* device = gfx::CurrentDevice()) {
-        pair_.BeginRender(*device);
-        offscreen_active_ = true;
-    }
+    pair_.BeginRender(*FrameDevice());
+    offscreen_active_ = true;
     Place(kPictureOffscreen);
 }
 
 std::shared_ptr<gfx::Texture> VL_2D_Light::FlipOffscreen() {
-    gfx::Device* device = gfx::CurrentDevice();
-    if (device == nullptr || !offscreen_active_)
+    if (!offscreen_active_)
         return pair_.Current();
-    return pair_.Swap(*device);
+    return pair_.Swap(*FrameDevice());
 }
 
 VL_TargetPair& VL_2D_Light::EndOffscreen(bool clear) {
     Place(saved_position_);
-    gfx::Device* device = gfx::CurrentDevice();
-    if (device != nullptr && offscreen_active_) {
+    if (offscreen_active_) {
+        gfx::Device* device = FrameDevice();
         pair_.EndRender(*device);
         offscreen_active_ = false;
         if (clear)
             device->Clear(gfx::ClearFlags::Target | gfx::ClearFlags::ZBuffer, 0xFF000000u, 1.0f, 0);
     }
     return pair_;
-}
-
-// ---- Render services ----
-
-void VL_2D_Light::DrawIndexedWithEffect(const RenderMesh& mesh, gfx::Effect* effect) {
-    gfx::Device* device = gfx::CurrentDevice();
-    if (device == nullptr)
-        return;
-    device->SetVertexFormat(gfx::VertexFormat::PosTex);
-    device->SetIndices(mesh.indices);
-    device->SetStreamSource(mesh.vertices);
-    EffectPasses(effect, [&] {
-        device->DrawIndexedPrimitive(mesh.primitive, 0, 0, IndexedVertexCount(mesh), 0,
-                                     mesh.primitive_count);
-    });
-}
-
-void VL_2D_Light::DrawWithEffect(const RenderMesh& mesh, gfx::Effect* effect) {
-    gfx::Device* device = gfx::CurrentDevice();
-    if (device == nullptr)
-        return;
-    device->SetVertexFormat(gfx::VertexFormat::PosTex);
-    SetTransforms(*device, mesh.local);
-    device->SetStreamSource(mesh.vertices);
-    EffectPasses(effect, [&] { device->DrawPrimitive(mesh.primitive, 0, mesh.primitive_count); });
-}
-
-void VL_2D_Light::DrawIndexedMesh(const RenderMesh& mesh, gfx::Effect* effect,
-                                  std::uint32_t primitive_count) {
-    gfx::Device* device = gfx::CurrentDevice();
-    if (device == nullptr)
-        return;
-    device->SetVertexFormat(gfx::VertexFormat::PosColorTex);
-    SetTransforms(*device, mesh.local);
-    const auto draw = [&] {
-        device->DrawIndexedPrimitive(mesh.primitive, 0, 0, IndexedVertexCount(mesh), 0,
-                                     primitive_count);
-    };
-    if (effect != nullptr) {
-        device->SetIndices(mesh.indices);
-        device->SetStreamSource(mesh.vertices);
-        EffectPasses(effect, draw);
-        return;
-    }
-    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
-    device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
-    ModulateTextureAndDiffuse(*device);
-    if (mesh.texture != nullptr)
-        device->SetTexture(0, mesh.texture);
-    device->SetIndices(mesh.indices);
-    device->SetStreamSource(mesh.vertices);
-    draw();
-}
-
-void VL_2D_Light::DrawIndexedWithEffectAt(const RenderMesh& mesh, gfx::Effect* effect) {
-    gfx::Device* device = gfx::CurrentDevice();
-    if (device == nullptr)
-        return;
-    device->SetVertexFormat(gfx::VertexFormat::PosColorTex);
-    SetTransforms(*device, mesh.local);
-    device->SetIndices(mesh.indices);
-    device->SetStreamSource(mesh.vertices);
-    EffectPasses(effect, [&] {
-        device->DrawIndexedPrimitive(mesh.primitive, 0, 0, IndexedVertexCount(mesh), 0,
-                                     mesh.primitive_count);
-    });
-}
-
-void VL_2D_Light::DrawFrameList(const FrameListMesh& mesh) {
-    gfx::Device* device = gfx::CurrentDevice();
-    if (device == nullptr)
-        return;
-    device->SetVertexFormat(gfx::VertexFormat::PosNormalTex);
-    SetTransforms(*device, mesh.local);
-    if (mesh.double_sided)
-        device->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device->SetTexture(0, mesh.texture);
-    device->SetIndices(mesh.indices);
-    device->SetStreamSource(mesh.vertices);
-    const auto& chain = CurrentScreenContext();
-    const auto walk = [&](bool flipped) {
-        for (const MeshFrame& frame : mesh.frames) {
-            device->SetTransform(gfx::TransformKind::World, frame.transform * chain.WorldChain());
-            const bool ccw = frame.counter_clockwise != flipped;
-            device->SetRenderState(RenderState::CullMode,
-                                   ccw ? gfx::Cull::CounterClockwise : gfx::Cull::Clockwise);
-            device->DrawIndexedPrimitive(mesh.primitive, 0, 0, IndexedVertexCount(mesh),
-                                         frame.start_index, frame.primitive_count);
-        }
-    };
-    walk(false);
-    if (mesh.double_sided)
-        walk(true);
-    device->SetRenderState(RenderState::CullMode, gfx::Cull::None);
-    device->SetRenderState(RenderState::AlphaBlendEnable, 0);
-}
-
-void VL_2D_Light::DrawSprites(const SpriteBatch& batch) {
-    gfx::Device* device = gfx::CurrentDevice();
-    if (device == nullptr)
-        return;
-    device->SetVertexFormat(gfx::VertexFormat::PosColorTex);
-    SetTransforms(*device, batch.local);
-    device->SetRenderState(RenderState::CullMode, gfx::Cull::None);
-    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    ModulateTextureAndDiffuse(*device);
-    const bool two_textures = batch.second_texture != nullptr;
-    const bool additive = !two_textures && batch.blend_mode != 0;
-    device->SetRenderState(RenderState::DestBlend, additive ? Blend::One : Blend::InvSrcAlpha);
-    device->SetTexture(0, batch.texture);
-    device->SetIndices(batch.indices);
-    device->SetStreamSource(batch.vertices);
-    const auto draw = [&] {
-        device->DrawIndexedPrimitive(gfx::Primitive::TriangleList, 0, 0, batch.sprite_count * 4, 0,
-                                     batch.sprite_count * 2);
-    };
-    draw();
-    if (two_textures) {
-        device->SetTextureStageState(0, StageState::ColorOp, TextureOp::SelectArg1);
-        device->SetTexture(0, batch.second_texture);
-        if (batch.blend_mode == 1)
-            device->SetRenderState(RenderState::DestBlend, Blend::One);
-        draw();
-    }
-    device->SetRenderState(RenderState::AlphaBlendEnable, 0);
-    device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
-}
-
-void VL_2D_Light::DrawTwoSided(const FrameListMesh& mesh) {
-    gfx::Device* device = gfx::CurrentDevice();
-    if (device == nullptr)
-        return;
-    device->SetVertexFormat(gfx::VertexFormat::PosNormalTex);
-    SetTransforms(*device, mesh.local);
-    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device->SetTextureStageState(0, StageState::ColorOp, TextureOp::SelectArg1);
-    device->SetTextureStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    device->SetTextureStageState(0, StageState::AlphaOp, TextureOp::SelectArg1);
-    device->SetTextureStageState(0, StageState::AlphaArg1, TextureArg::Texture);
-    device->SetTexture(0, mesh.texture);
-    device->SetIndices(mesh.indices);
-    device->SetStreamSource(mesh.vertices);
-    const auto& chain = CurrentScreenContext();
-    for (const MeshFrame& frame : mesh.frames) {
-        device->SetTransform(gfx::TransformKind::World, frame.transform * chain.WorldChain());
-        for (const gfx::Cull cull : {gfx::Cull::CounterClockwise, gfx::Cull::Clockwise}) {
-            device->SetRenderState(RenderState::CullMode, cull);
-            device->DrawIndexedPrimitive(mesh.primitive, 0, 0, IndexedVertexCount(mesh),
-                                         frame.start_index, frame.primitive_count);
-        }
-    }
-    device->SetRenderState(RenderState::CullMode, gfx::Cull::None);
-    device->SetRenderState(RenderState::AlphaBlendEnable, 0);
-}
-
-void VL_2D_Light::DrawTextured(TexturedMesh& mesh, int argument) {
-    gfx::Device* device = gfx::CurrentDevice();
-    if (device == nullptr)
-        return;
-    device->SetVertexFormat(gfx::VertexFormat::PosTex);
-    mesh.Prepare(*device, argument);
-    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device->SetRenderState(RenderState::CullMode, gfx::Cull::None);
-    device->SetRenderState(RenderState::ZEnable, 0);
-    StageOp(*device, StageState::ColorOp, TextureOp::SelectArg1, StageState::ColorArg1,
-            TextureArg::Texture, StageState::ColorArg2, TextureArg::Diffuse);
-    StageOp(*device, StageState::AlphaOp, TextureOp::Modulate, StageState::AlphaArg1,
-            TextureArg::Texture, StageState::AlphaArg2, TextureArg::TFactor);
-    device->SetRenderState(RenderState::TextureFactor, 0xFFFFFFFFu);
-    device->SetTexture(0, mesh.texture);
-    device->SetStreamSource(mesh.vertices);
-    device->DrawPrimitive(mesh.primitive, 0, mesh.primitive_count);
-    device->SetTextureStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
-    device->SetTextureStageState(0, StageState::AlphaArg2, TextureArg::Diffuse);
-    device->SetRenderState(RenderState::AlphaBlendEnable, 0);
-    device->SetTextureStageState(0, StageState::TextureTransformFlags,
-                                 gfx::TransformFlags::Disable);
-}
-
-void VL_2D_Light::DrawColouredQuad(const ScreenQuad* quad) {
-    gfx::Device* device = gfx::CurrentDevice();
-    if (quad == nullptr || device == nullptr || quad->vertices == nullptr)
-        return;
-    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device->SetTextureStageState(0, StageState::ColorArg1, TextureArg::Diffuse);
-    device->SetTextureStageState(0, StageState::AlphaArg1, TextureArg::Diffuse);
-    device->SetVertexFormat(gfx::VertexFormat::RhwColor);
-    device->SetStreamSource(quad->vertices);
-    device->DrawPrimitive(quad->primitive, 0, quad->primitive_count);
-    device->SetTextureStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    device->SetTextureStageState(0, StageState::AlphaArg1, TextureArg::Texture);
-}
-
-void VL_2D_Light::DrawScreenSprite(const ScreenQuad& quad) {
-    gfx::Device* device = gfx::CurrentDevice();
-    if (device == nullptr || quad.vertices == nullptr)
-        return;
-    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
-    device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
-    device->SetRenderState(RenderState::ZEnable, 0);
-    StageOp(*device, StageState::AlphaOp, TextureOp::Modulate, StageState::AlphaArg1,
-            TextureArg::Texture, StageState::AlphaArg2, TextureArg::Diffuse);
-    device->SetTexture(0, quad.texture);
-    device->SetVertexFormat(gfx::VertexFormat::RhwColorTex);
-    device->SetStreamSource(quad.vertices);
-    device->DrawPrimitive(quad.primitive, 0, quad.primitive_count);
-    device->SetTextureStageState(0, StageState::AlphaOp, TextureOp::SelectArg1);
 }
 
 }  // namespace vellumo

@@ -65,6 +65,10 @@ public:
     // --- Per frame ---
 
     virtual void FrameMove(float time);
+    // The door of a frame's drawing: finds the current device once, for the layer and every
+    // service until EndFrame. Returns false, and nothing may be drawn, when there is none.
+    bool BeginFrame();
+    void EndFrame();
     // With flag false the target is first cleared to opaque white.
     virtual void RenderBackground(bool flag);
     // With flag false the four border quads; variants post-process here.
@@ -79,7 +83,7 @@ public:
     virtual VL_TargetPair& EndOffscreen(bool clear);
     virtual bool NeedsOffscreen() const { return false; }
 
-    // --- Render services ---
+    // --- Render services (lights/render_services.cpp) ---
 
     void DrawIndexedWithEffect(const RenderMesh& mesh, gfx::Effect* effect) override;
     void DrawWithEffect(const RenderMesh& mesh, gfx::Effect* effect) override;
@@ -92,6 +96,8 @@ public:
     void DrawTextured(TexturedMesh& mesh, int argument) override;
     void DrawColouredQuad(const ScreenQuad* quad) override;
     void DrawScreenSprite(const ScreenQuad& quad) override;
+    // The states DrawColouredQuad leaves behind, for a frame that skips its quad.
+    void LeaveColouredQuadStates();
 
     const std::shared_ptr<gfx::Texture>& BackgroundTexture() const override {
         return background_texture_;
@@ -120,6 +126,8 @@ protected:
     void Place(std::int32_t position);
     // Sets the context's view and projection and world = local × the placement chain.
     void SetTransforms(gfx::Device& device, const Mat4& local) const;
+    // The device of the frame being drawn; only between BeginFrame and EndFrame.
+    gfx::Device* FrameDevice() const;
 
 private:
     void LoadPicture();
@@ -142,10 +150,12 @@ private:
     std::shared_ptr<gfx::VertexBuffer> border_buffer_;  // the four border quads, 16 vertices
     std::shared_ptr<gfx::Texture> border_texture_;
     std::array<QuadVertices, 4> written_borders_{};
+    QuadVertices placed_quad_{};  // the fitted quad of the last placement
 
     std::int32_t render_width_ = 0;
     std::int32_t render_height_ = 0;
     bool size_pushed_ = false;
+    gfx::Device* frame_device_ = nullptr;  // between BeginFrame and EndFrame
 
     // Declared after the link it watches, so that it goes first.
     VL_ControlSet<VL_2D_Light> controllers_{*this};

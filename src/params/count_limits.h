@@ -11,8 +11,6 @@ namespace vellumo::limits {
 
 // Draws per brush per frame (the stream brush's waves, a pattern's tiles).
 inline constexpr std::uint32_t kBrushDraws = 1024;
-// Time windows of one timeline.
-inline constexpr std::uint32_t kTimeWindows = 65536;
 // Live particles or sprites of one item.
 inline constexpr std::uint32_t kParticles = 100000;
 // Segments, nodes or branches of one generated shape (discharges, bolts, plants).

@@ -1,11 +1,21 @@
 #include "params/timeline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "params/random.h"
 
 namespace vellumo {
+
+namespace {
+
+bool WindowOrder(const TimeWindow& a, const TimeWindow& b) {
+    return a.start != b.start ? a.start < b.start : a.end < b.end;
+}
+
+}  // namespace
 
 double RandomDuration(std::uint32_t minimum, std::uint32_t maximum) {
     // The modulus is taken in signed 32-bit arithmetic: a maximum below the minimum still
@@ -77,6 +87,7 @@ void VL_TimeLineControl::CopyParameters(const VL_TimeLineControl& other) {
     fade_in = other.fade_in;
     fade_out = other.fade_out;
     windows_ = other.windows_;
+    latest_ends_ = other.latest_ends_;
 }
 
 void VL_TimeLineControl::ReadFields(VL_IOF_Virtual& ar, std::uint32_t /*version*/) {
@@ -101,8 +112,11 @@ void VL_TimeLineControl::ReadFields(VL_IOF_Virtual& ar, std::uint32_t /*version*
         ar.Read(window.end, "end");
         ar.Read(window.fade_in_end, "fade-in end");
         ar.Read(window.fade_out_start, "fade-out start");
-        AddWindow(window);
+        windows_.push_back(window);
     }
+    // One sort for the whole list; inserting each in place would be quadratic.
+    std::stable_sort(windows_.begin(), windows_.end(), WindowOrder);
+    IndexWindowEnds();
 }
 
 void VL_TimeLineControl::WriteRecord(VL_IOF_Virtual& ar) const {
@@ -128,11 +142,28 @@ void VL_TimeLineControl::WriteRecord(VL_IOF_Virtual& ar) const {
 }
 
 void VL_TimeLineControl::AddWindow(const TimeWindow& window) {
-    const auto by_start_then_end = [](const TimeWindow& a, const TimeWindow& b) {
-        return a.start != b.start ? a.start < b.start : a.end < b.end;
-    };
-    windows_.insert(std::upper_bound(windows_.begin(), windows_.end(), window, by_start_then_end),
+    windows_.insert(std::upper_bound(windows_.begin(), windows_.end(), window, WindowOrder),
                     window);
+    IndexWindowEnds();
+}
+
+void VL_TimeLineControl::ClearWindows() {
+    windows_.clear();
+    latest_ends_.clear();
+}
+
+// Overlapping windows leave the ends out of order; the latest end so far is in order, and the
+// first window whose latest end so far reaches x is the first whose own end does. A window
+// whose end is not a number ends never.
+void VL_TimeLineControl::IndexWindowEnds() {
+    latest_ends_.resize(windows_.size());
+    float latest = -std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < windows_.size(); ++i) {
+        const float end =
+            std::isnan(windows_[i].end) ? std::numeric_limits<float>::infinity() : windows_[i].end;
+        latest = std::max(latest, end);
+        latest_ends_[i] = latest;
+    }
 }
 
 float VL_TimeLineControl::AdvanceLocalTime(float time) {
@@ -184,11 +215,12 @@ void VL_TimeLineControl::ResetStates() {
 }
 
 const TimeWindow* VL_TimeLineControl::FindWindow(float x) const {
-    const auto it = std::find_if(windows_.begin(), windows_.end(),
-                                 [x](const TimeWindow& w) { return !(w.end < x); });
-    if (it == windows_.end() || it->start > x + 3.0f)
+    const auto reached = std::partition_point(latest_ends_.begin(), latest_ends_.end(),
+                                              [x](float end) { return end < x; });
+    const auto index = static_cast<std::size_t>(reached - latest_ends_.begin());
+    if (index == windows_.size() || windows_[index].start > x + 3.0f)
         return nullptr;
-    return &*it;
+    return &windows_[index];
 }
 
 float VL_TimeLineControl::WindowOpacity(float x) const {

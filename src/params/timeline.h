@@ -98,7 +98,7 @@ public:
     // Windows are kept ordered by start (then end); overlapping windows are all kept.
     const std::vector<TimeWindow>& Windows() const { return windows_; }
     void AddWindow(const TimeWindow& window);
-    void ClearWindows() { windows_.clear(); }
+    void ClearWindows();
 
     // The window that governs time x: the first whose end is not before x, unless it starts
     // more than 3 seconds after x.
@@ -117,9 +117,11 @@ public:
 
 private:
     void CopyParameters(const VL_TimeLineControl& other);
+    void IndexWindowEnds();
     const AnimationState& CurrentState() const { return *states_[current_]; }
 
     std::vector<TimeWindow> windows_;
+    std::vector<float> latest_ends_;  // per window, the latest end up to it: searched by halves
     float window_time_ = 0;
 
     // The state machine of the random cycle.

@@ -55,9 +55,13 @@ SceneDriver::SceneDriver(DocumentSource source, PlayerSettings settings)
 
 SceneDriver::~SceneDriver() {
     // The current manager must not outlive the slots that own the managers.
-    for (const auto& slot : slots_) {
+    for (auto& slot : slots_) {
         if (slot.resource_manager && CurrentDocResManager() == slot.resource_manager.get())
             SetCurrentDocResManager(nullptr);
+        if (&CurrentScreenContext() == &slot.screen_context)
+            SetCurrentScreenContext(nullptr);
+        if (&CurrentImageMetrics() == &slot.image_metrics)
+            SetCurrentImageMetrics(nullptr);
     }
     if (device_ && gfx::CurrentDevice() == device_)
         gfx::SetCurrentDevice(nullptr);
@@ -89,6 +93,8 @@ void SceneDriver::SelectRenderUnit(int unit, gfx::Device& device) {
     current_ = &slots_[unit];
     device_ = &device;
     gfx::SetCurrentDevice(&device);
+    SetCurrentScreenContext(&current_->screen_context);
+    SetCurrentImageMetrics(&current_->image_metrics);
     if (current_->resource_manager)
         SetCurrentDocResManager(current_->resource_manager.get());
 }

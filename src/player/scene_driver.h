@@ -16,6 +16,8 @@
 
 #include "platform/audio/music.h"
 #include "player/player_settings.h"
+#include "scene/image_metrics.h"
+#include "scene/screen_context.h"
 #include "scene/screen_quad.h"  // ScreenQuad, shared with the slide show's fade overlay
 
 namespace vellumo {
@@ -47,6 +49,9 @@ struct DocumentSource {
 // What the player keeps per render unit.
 struct SceneSlot {
     ScreenQuad splash;
+    // This unit's placement of the picture, current while the unit is selected.
+    ScreenContext screen_context;
+    ImageMetrics image_metrics;
     std::unique_ptr<VL_SlideShow_Light> slide_show;      // null until loaded
     std::unique_ptr<VL_DocResManager> resource_manager;  // read with this unit's document
     std::size_t playlist_cursor = 0;                     // the next background audio file

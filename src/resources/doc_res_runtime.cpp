@@ -8,6 +8,7 @@
 #include "archive/archive_reader.h"
 #include "archive/resource_buffer.h"
 #include "archive/text.h"
+#include "platform/log/warn.h"
 #include "resources/doc_res_manager.h"
 
 namespace vellumo {
@@ -314,8 +315,7 @@ VL_TextureSet& VL_DocResManager::GetSequenceTextureSet(const VL_FileLink3& link)
                 frames.push_back(std::move(file));
             }
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "vellumo: %s: damaged image sequence: %s\n", Describe(key).c_str(),
-                         e.what());
+            Warn(Describe(key) + ": damaged image sequence: " + e.what());
         }
         set.frame_times = std::move(times);
         for (auto& frame : frames)

@@ -7,6 +7,7 @@
 
 #include "archive/text.h"
 #include "assets/builtin_pack.h"
+#include "platform/log/warn.h"
 #include "platform/mesh/xfile_mesh.h"
 #include "platform/modules/mapped_file.h"
 
@@ -56,8 +57,7 @@ std::optional<std::filesystem::path> FindInFolder(const std::filesystem::path& f
 }
 
 void Report(std::string_view what, std::string_view why) {
-    std::fprintf(stderr, "vellumo: %.*s: %.*s\n", static_cast<int>(what.size()), what.data(),
-                 static_cast<int>(why.size()), why.data());
+    Warn(std::string(what) + ": " + std::string(why));
 }
 
 std::string Describe(std::u16string_view module, std::uint32_t id) {

@@ -6,8 +6,8 @@ namespace vellumo {
 
 // What the image layer publishes each time it places the picture, for every item that works
 // in picture pixels: the image size, the render-target-to-back-buffer scale and the fitted
-// picture quad (x, y, z, u, v per corner). One set per process: render units draw one at a
-// time.
+// picture quad (x, y, z, u, v per corner). Each render unit keeps its own set and makes it
+// current when it is selected; without one, the process's own serves.
 struct ImageMetrics {
     float image_width = 0;
     float image_height = 0;
@@ -17,5 +17,6 @@ struct ImageMetrics {
 };
 
 ImageMetrics& CurrentImageMetrics();
+void SetCurrentImageMetrics(ImageMetrics* metrics);
 
 }  // namespace vellumo

@@ -52,7 +52,8 @@ struct TexturedMesh : RenderMesh {
 
 // The render services of a slide: every render object draws through them, so that the
 // states, transforms and vertex formats of each kind of draw are set in one place. The image
-// layer is the one implementation.
+// layer is the one implementation, in lights/render_services.cpp; they are called only while
+// the slide draws a frame (between the layer's BeginFrame and EndFrame).
 class VL_ABRender {
 public:
     virtual ~VL_ABRender() = default;

@@ -2,9 +2,19 @@
 
 namespace vellumo {
 
+namespace {
+
+ScreenContext* g_current = nullptr;
+
+}  // namespace
+
 ScreenContext& CurrentScreenContext() {
-    static ScreenContext context;
-    return context;
+    static ScreenContext process_context;
+    return g_current != nullptr ? *g_current : process_context;
+}
+
+void SetCurrentScreenContext(ScreenContext* context) {
+    g_current = context;
 }
 
 }  // namespace vellumo

@@ -66,6 +66,10 @@ struct ScreenContext {
     }
 };
 
+// The placement of the render unit being drawn. Each unit keeps its own (monitors differ in
+// size) and makes it current when it is selected, as it does its device; without one, the
+// process's own serves (tests, a single headless target).
 ScreenContext& CurrentScreenContext();
+void SetCurrentScreenContext(ScreenContext* context);
 
 }  // namespace vellumo

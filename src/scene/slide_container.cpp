@@ -86,16 +86,20 @@ void VL_SlideContainer::SetUp() {
                             static_cast<std::int32_t>(device->BackBufferHeight()));
     }
     image_layer->camera.Reset();
+    // Every timeline starts again with the slide, the sounds' with the pictures', so that no
+    // local time runs backwards when the slide time begins anew.
     for (const auto& object : visual_objects)
+        object->Item().ResetAnimation();
+    for (const auto& object : sound_objects)
         object->Item().ResetAnimation();
     image_layer->RestoreDeviceObjects();
     SetSoundsEnabled(true);
 }
 
-void VL_SlideContainer::Advance(float time) {
+void VL_SlideContainer::Advance(float time, float slide_time) {
     image_layer->FrameMove(time);
-    Update(visual_objects, time);
-    Update(sound_objects, time);
+    Update(visual_objects, slide_time);
+    Update(sound_objects, slide_time);
 }
 
 void VL_SlideContainer::SetSoundsEnabled(bool enabled) {

@@ -40,8 +40,10 @@ public:
     // When the slide comes on screen: placed at the back buffer's size, camera and item
     // timelines restarted, default device states, sounds on.
     void SetUp();
-    // The layer's camera, then every visual and every sound object at its item's local time.
-    void Advance(float time);
+    // The layer's camera at the frame time, then every visual and every sound object at the
+    // local time its item's timeline derives from the slide time (seconds since the slide's
+    // timing began).
+    void Advance(float time, float slide_time);
     void SetSoundsEnabled(bool enabled);
     void SetPicturePosition(std::int32_t position);
     void ReleaseDeviceResources();

@@ -122,7 +122,9 @@ void VL_SlideShow_Light::Advance(float time) {
         MakeFadeOverlay();
     if (fade_overlay_ != nullptr)
         SetScreenQuadColour(*fade_overlay_, overlay_alpha_ << 24);
-    current_slide_->Advance(time);
+    // The camera keeps the frame time; the items' timelines count from the slide's start, so
+    // a time window shows at the same moment of its slide on every pass of the show.
+    current_slide_->Advance(time, time - slide_start_);
 }
 
 void VL_SlideShow_Light::Draw(bool flag) {
@@ -133,6 +135,8 @@ void VL_SlideShow_Light::Draw(bool flag) {
         return;
     }
     VL_2D_Light& layer = *current_slide_->image_layer;
+    if (!layer.BeginFrame())
+        return;
     const int readers = current_slide_->OffscreenReaderCount();
     if (readers > 0)
         layer.BeginOffscreen();
@@ -140,9 +144,13 @@ void VL_SlideShow_Light::Draw(bool flag) {
     layer.RenderItems(current_slide_->visual_objects, readers);
     layer.RenderOverlay(flag);
     // A fully transparent overlay changes no pixel; skipping it saves a full-screen blend,
-    // which is most of a frame's cost on a CPU renderer.
+    // which is most of a frame's cost on a CPU renderer. The states it leaves stay the same,
+    // so the next frame's picture and borders blend alike whether or not a fade ran.
     if (overlay_alpha_ != 0)
         layer.DrawColouredQuad(fade_overlay_.get());
+    else if (fade_overlay_ != nullptr)
+        layer.LeaveColouredQuadStates();
+    layer.EndFrame();
 }
 
 void VL_SlideShow_Light::ReleaseDeviceResources() {

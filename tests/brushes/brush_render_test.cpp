@@ -263,6 +263,25 @@ TEST_F(BrushRenderTest, WithoutAMaskABrushDrawsWhatAMaskPaintedEverywhereGives) 
              b.speed.Set(100);
              add(b, w, mask);
          }},
+        {"expand",
+         [&](BrushWorld& w, int fx, const Guid* mask) {
+             VL_ExpandFX b;
+             b.fx_mode.Set(fx);
+             b.amplitude_a.Set(200);  // a = 1: swells by 0.1 at phase 0.3
+             b.centre.Set(Vec3{32, 16, 0});
+             add(b, w, mask);
+         }},
+        {"bend",
+         [&](BrushWorld& w, int fx, const Guid* mask) {
+             VL_BendFX b;
+             b.effect_link = VL_HLSLEffectFile{3, u"vellumo"};
+             b.fx_mode.Set(fx);
+             CoverPicture(b, kW, kH);
+             b.centre.Set(Vec3{16, 24, 0});
+             b.amplitude_a.Set(100);
+             b.bend.Set(50);
+             add(b, w, mask);
+         }},
         {"stream noise",
          [&](BrushWorld& w, int, const Guid* mask) {
              VL_WaterfallFX b;

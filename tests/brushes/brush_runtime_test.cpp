@@ -5,13 +5,17 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "brushes/brush_world.h"
 #include "brushes/central_brushes.h"
 #include "brushes/move_fx.h"
 #include "brushes/pattern_brush.h"
 #include "brushes/waterfall_fx.h"
+#include "params/count_limits.h"
 #include "platform/gfx/recording.h"
+#include "platform/log/warn.h"
 
 namespace vellumo {
 namespace {
@@ -182,6 +186,29 @@ TEST_F(BrushRecordingTest, StreamDrawsThreeStaggeredWavesOnItsGrid) {
     EXPECT_EQ(world.world.device->GetRenderState(gfx::RenderState::AlphaBlendEnable), 0u);
 }
 
+// A damaged count must not stall the player: past the ceiling a stream draws the ceiling's
+// waves, and says so once however many streams ask.
+TEST_F(BrushRecordingTest, AStreamDrawsAtMostTheCeilingOfWavesAndSaysSoOnce) {
+    std::vector<std::string> lines;
+    SetWarnSink([](std::string_view line,
+                   void* out) { static_cast<std::vector<std::string>*>(out)->emplace_back(line); },
+                &lines);
+    ResetWarnOnce();
+    for (int i = 0; i < 2; ++i) {
+        VL_WaterfallFX stream;
+        stream.effect_link = VL_HLSLEffectFile{105, u"common_res.dll"};
+        CoverPicture(stream, kW, kH);
+        stream.wave_count.Set(100'000'000);
+        world.Add(stream);
+    }
+    const auto draws = Frame(0.1f);
+    SetWarnSink(nullptr, nullptr);
+    EXPECT_EQ(draws.size(), 2 * std::size_t(limits::kBrushDraws));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("wave count 100000000"), std::string::npos) << lines[0];
+    EXPECT_TRUE(lines[0].starts_with("vellumo: ")) << lines[0];
+}
+
 TEST_F(BrushRecordingTest, StreamNoisePassScrollsAgainstTheDirectionAndPassesAZeroScaleOn) {
     const struct { std::uint32_t scale; } cases[] = {{50}, {0}};
     for (const auto& c : cases) {
@@ -282,15 +309,58 @@ TEST_F(BrushRecordingTest, MoveSendsItsMotionAlongTheAngleOnly) {
     }
 }
 
-TEST_F(BrushRecordingTest, ExpandNeverShrinksWithoutANegativeReach) {
-    VL_ExpandFX expand;  // a = 0.25, b = 0, triangle wave
-    world.Add(expand);
-    for (float t : {0.0f, 1.0f, 2.0f, 3.0f}) {
-        const auto draws = Frame(t);
+// With a running clock the motion follows the sine of the phase: e = b / 2 · (1 − sin φ), so
+// nothing at a quarter turn and b at three quarters.
+TEST_F(BrushRecordingTest, MoveFollowsTheSineOfItsPhase) {
+    constexpr float kPi = 3.14159265f;
+    VL_MoveFX move;
+    move.amplitude.Set(0);
+    move.second_amplitude.Set(1250);  // b = 0.25
+    world.Add(move);                  // speed 50: one radian a second
+    const struct {
+        float phase;
+        float e;
+    } cases[] = {{0.5f * kPi, 0.0f}, {kPi, 0.125f}, {1.5f * kPi, 0.25f}};
+    float time = 0;
+    for (const auto& c : cases) {
+        for (; time + 0.1f < c.phase; time += 0.1f)
+            world.Advance(time + 0.1f);
+        time = c.phase;
+        const auto draws = Frame(time);
         ASSERT_EQ(draws.size(), 1u);
+        ExpectFloats(Floats(*draws[0], "Direction"), {c.e, 0.0f}, "Direction");
+    }
+}
+
+// a = 0.25, b = 0 and the triangle wave w of the phase: the centre swells by 0.125 (w + 1),
+// from nothing at phase 0 to a at phase π, and never shrinks.
+TEST_F(BrushRecordingTest, ExpandSwellsByItsTriangleWaveAndNeverShrinksWithoutANegativeReach) {
+    constexpr float kPi = 3.14159265f;
+    VL_ExpandFX expand;
+    world.Add(expand);
+    // clang-format off
+    const struct {
+        float phase;  // = time: speed 50 runs one radian a second
+        float swell;
+    } cases[] = {
+        {.phase = 0.25f * kPi, .swell = 0.0625f},
+        {.phase = 0.5f * kPi,  .swell = 0.125f},
+        {.phase = kPi,         .swell = 0.25f},
+        {.phase = 1.5f * kPi,  .swell = 0.125f},
+    };
+    // clang-format on
+    float time = 0;
+    for (const auto& c : cases) {
+        for (; time + 0.1f < c.phase; time += 0.1f)
+            world.Advance(time + 0.1f);
+        time = c.phase;
+        const auto draws = Frame(time);
+        ASSERT_EQ(draws.size(), 1u);
+        ASSERT_NEAR(expand.speed.Result(), 1.0f, 1e-6f);
         const std::vector<float> a = Floats(*draws[0], "amplitude");
-        EXPECT_GE(a[0], 0.0f);
-        EXPECT_EQ(a[1], 0.0f);
+        ASSERT_EQ(a.size(), 2u);
+        EXPECT_NEAR(a[0], c.swell, 1e-4f) << "phase " << c.phase;
+        EXPECT_EQ(a[1], 0.0f) << "phase " << c.phase;
     }
 }
 

@@ -43,11 +43,14 @@ public:
         for (const auto& object : objects)
             readers += object->NeedsBackground() ? 1 : 0;
         world.device->BeginScene();
+        if (!layer.BeginFrame())
+            return;
         if (readers > 0)
             layer.BeginOffscreen();
         layer.RenderBackground(false);
         layer.RenderItems(objects, readers);
         layer.RenderOverlay(false);
+        layer.EndFrame();
         world.device->EndScene();
     }
 

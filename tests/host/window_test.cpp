@@ -21,7 +21,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "assets/pictures.h"
+#include "document/document.h"
+#include "resources/doc_res_manager.h"
+#include "scene/slide_show.h"
 
 namespace {
 
@@ -412,17 +418,27 @@ TEST(WindowTest, DisableHardwareDrawsTheTestWindowWithLlvmpipe) {
     std::filesystem::remove_all(config);
 }
 
-// Xorg with the dummy driver and two 1280x720 monitors side by side; null and *why set when
-// it cannot start here.
-std::unique_ptr<XServer> StartTwoMonitors(std::string* why) {
+struct MonitorSize {
+    int width, height;
+    std::string Mode() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+
+// Xorg with the dummy driver and two monitors side by side, 1280x720 each unless given; null
+// and *why set when it cannot start here.
+std::unique_ptr<XServer> StartTwoMonitors(std::string* why, MonitorSize first = {1280, 720},
+                                          MonitorSize second = {1280, 720}) {
     auto x = XServer::Start(true, why);
     if (!x) {
         return nullptr;
     }
-    x->Run({"xrandr", "--fb", "2560x720"});
-    x->Run({"xrandr", "--addmode", "DUMMY1", "1280x720"});
-    x->Run({"xrandr", "--output", "DUMMY0", "--mode", "1280x720", "--pos", "0x0"});
-    if (x->Run({"xrandr", "--output", "DUMMY1", "--mode", "1280x720", "--pos", "1280x0"}) != 0) {
+    const int height = std::max(first.height, second.height);
+    x->Run({"xrandr", "--fb",
+            std::to_string(first.width + second.width) + "x" + std::to_string(height)});
+    x->Run({"xrandr", "--addmode", "DUMMY0", first.Mode()});
+    x->Run({"xrandr", "--addmode", "DUMMY1", second.Mode()});
+    x->Run({"xrandr", "--output", "DUMMY0", "--mode", first.Mode(), "--pos", "0x0"});
+    if (x->Run({"xrandr", "--output", "DUMMY1", "--mode", second.Mode(), "--pos",
+                std::to_string(first.width) + "x0"}) != 0) {
         ADD_FAILURE() << "the second monitor cannot be placed";
         return nullptr;
     }
@@ -506,6 +522,97 @@ TEST(WindowTest, DisableHardwareOnOneOfTwoMonitorsBothShowTheScene) {
     EXPECT_NE(text.find("screen 1: software context, llvmpipe"), std::string::npos) << text;
     EXPECT_NE(text.find("screen 2: driver context, "), std::string::npos) << text;
     std::filesystem::remove(report);
+    std::filesystem::remove_all(config);
+}
+
+// A document whose one slide is a red band four times as wide as high, on blue borders,
+// under a still camera: Fit shows the band across the monitor's width, a quarter as high.
+std::filesystem::path WriteBandDocument(const std::filesystem::path& dir) {
+    using namespace vellumo;
+    // `argb` as the B, G, R, A bytes of each texel.
+    const auto solid = [](std::uint32_t width, std::uint32_t height, std::uint32_t argb) {
+        assets::Picture picture{width, height, false, {}};
+        for (std::uint32_t i = 0; i < width * height; ++i)
+            for (int c = 0; c < 4; ++c)
+                picture.bgra.push_back(std::uint8_t(argb >> (8 * c)));
+        return assets::EncodeDds(picture);
+    };
+    SceneDocument document;
+    const auto embed = [&](std::u16string path, std::vector<std::uint8_t> bytes) {
+        VL_ResourceFile file;
+        file.name = path;
+        file.data = std::move(bytes);
+        document.resources->AddImageFiles({path, 1}, {std::move(file)});
+        return VL_ImageFileLink(VL_LinkKey{std::move(path), 1});
+    };
+    auto slide = std::make_shared<VL_SlideContainer>();
+    slide->image_layer->image = embed(u"band.dds", solid(64, 16, 0xFFFF0000u));
+    slide->image_layer->camera.frame_image = embed(u"border.dds", solid(4, 4, 0xFF0000FFu));
+    slide->image_layer->camera.mode.Set(0);
+    slide->image_layer->camera.zoom.Set(100);
+    document.slide_show->slides.push_back(slide);
+    const auto path = dir / "band.vlx";
+    const auto bytes = WriteDocument(document);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+}
+
+// Red rows down the middle column and red columns across the middle row of a window.
+std::pair<int, int> RedExtent(Display* x, ::Window w) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(x, w, &a);
+    XImage* image =
+        XGetImage(x, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!image) {
+        return {-1, -1};
+    }
+    const auto red = [&](int px, int py) {
+        const unsigned long p = XGetPixel(image, px, py);
+        return ((p >> 16) & 0xFF) > 200 && (p & 0xFF) < 60;
+    };
+    int columns = 0, rows = 0;
+    for (int px = 0; px < a.width; ++px)
+        columns += red(px, a.height / 2);
+    for (int py = 0; py < a.height; ++py)
+        rows += red(a.width / 2, py);
+    XDestroyImage(image);
+    return {columns, rows};
+}
+
+// Monitors of different sizes take turns in one frame loop: each fits the picture to its own
+// size, not to the size of the monitor drawn before it.
+TEST(WindowTest, MonitorsOfDifferentSizesEachFitThePictureToTheirOwnSize) {
+    std::string why;
+    auto x = StartTwoMonitors(&why, {1920, 1080}, {1280, 1024});
+    if (!x) {
+        GTEST_SKIP() << "Xorg with the dummy driver cannot start here: " << why;
+    }
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("vellumo-test-band-" + std::to_string(getpid()));
+    const auto config = std::filesystem::temp_directory_path() /
+                        ("vellumo-test-config-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(config / "vellumo");
+    {
+        std::ofstream ini(config / "vellumo" / "settings.ini");
+        ini << "[Screensaver]\n\"PicPos\"=1\n";
+    }
+    Vellumo v(*x, {"/s", WriteBandDocument(dir).string()});
+    const auto windows = x->WaitForWindows("Vellumo", 2);
+    ASSERT_EQ(windows.size(), 2u) << "one window per monitor";
+    std::this_thread::sleep_for(3000ms);
+    for (const ::Window window : windows) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(x->X(), window, &a);
+        SCOPED_TRACE(std::to_string(a.width) + "x" + std::to_string(a.height));
+        const auto [columns, rows] = RedExtent(x->X(), window);
+        EXPECT_NEAR(columns, a.width, 2);
+        EXPECT_NEAR(rows, a.width / 4, 3);
+    }
+    kill(v.Pid(), SIGTERM);
+    EXPECT_EQ(v.Wait(kSignalSlack), std::optional<int>(0));
+    std::filesystem::remove_all(dir);
     std::filesystem::remove_all(config);
 }
 

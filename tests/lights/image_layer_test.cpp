@@ -54,6 +54,7 @@ protected:
         layer_.camera.frame_image.Set(testing::FrameLink().Key());
         layer_.CreateDeviceObjects();
         layer_.Resize(64, 32);
+        layer_.BeginFrame();
         mesh_.vertices = world_.device->CreateVertexBuffer(4 * 36);
         mesh_.indices = world_.device->CreateIndexBuffer(6);
         mesh_.primitive = gfx::Primitive::TriangleList;
@@ -325,6 +326,24 @@ TEST_F(RenderServiceTest, ResizePublishesImageMetrics) {
     EXPECT_EQ(metrics.fitted_quad[2], (std::array<float, 5>{64, 32, 1, 1, 1}));
 }
 
+// Items read the fitted quad between frames: the placements of an offscreen pass or a pushed
+// size must not leave theirs behind.
+TEST_F(RenderServiceTest, OnlyAResizePublishesTheFittedQuad) {
+    layer_.SetPicturePosition(kPictureFit);
+    layer_.Resize(64, 64);  // letterboxed: every other placement covers its target
+    const auto published = CurrentImageMetrics().fitted_quad;
+    layer_.PushRenderSize(16, 16, kPictureStretch);
+    EXPECT_EQ(CurrentImageMetrics().fitted_quad, published) << "pushed size";
+    layer_.PopRenderSize();
+    layer_.RestoreDeviceObjects();
+    layer_.BeginOffscreen();
+    EXPECT_EQ(CurrentImageMetrics().fitted_quad, published) << "offscreen";
+    layer_.EndOffscreen(false);
+    EXPECT_EQ(CurrentImageMetrics().fitted_quad, published);
+    layer_.Resize(64, 32);
+    EXPECT_NE(CurrentImageMetrics().fitted_quad, published) << "a resize publishes";
+}
+
 TEST_F(RenderServiceTest, MissingPictureStandsInAtBackBufferSizeWithTheBorderImage) {
     SceneWorld world(40, 20, false);
     auto frame = world.AddSolidImage(testing::FrameLink(), 1, 1, kFrame);
@@ -361,6 +380,7 @@ protected:
         layer_.CreateDeviceObjects();
         layer_.Resize(kSize, kSize);
         layer_.RestoreDeviceObjects();
+        layer_.BeginFrame();
     }
 
     gfx::Image Draw(std::int32_t position) {
@@ -430,6 +450,7 @@ TEST_F(LayerRenderTest, MissingPictureShowsTheBorderColourEverywhere) {
     layer.CreateDeviceObjects();
     layer.Resize(16, 16);
     layer.RestoreDeviceObjects();
+    ASSERT_TRUE(layer.BeginFrame());
     for (const std::int32_t position : {kPictureStretch, kPictureFit, kPictureFill}) {
         layer.SetPicturePosition(position);
         layer.RenderBackground(false);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "document/document.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/recording.h"
+#include "platform/math/matrix.h"
 #include "platform/modules/pe_builder.h"
 #include "resources/doc_res_manager.h"
 #include "scene/slide_show.h"
@@ -193,6 +195,51 @@ TEST_F(SceneDriverTest, EachRenderUnitLoadsItsOwnDocumentAndManager) {
     EXPECT_FALSE(driver.Slot(2).splash_drawn);
     EXPECT_THROW(driver.SelectRenderUnit(SceneDriver::kSlotCount, *first), std::out_of_range);
     EXPECT_THROW(driver.SelectRenderUnit(-1, *first), std::out_of_range);
+}
+
+// Monitors of different shapes: each unit draws the picture with its own placement, however
+// the units take turns. The picture keeps its shape on both (Fit), so a unit drawing with the
+// other's placement shows it squeezed.
+TEST_F(SceneDriverTest, MonitorsOfDifferentSizesEachPlaceThePictureForTheirOwnSize) {
+    // 1920x1080 beside 1280x1024, scaled down.
+    struct Unit {
+        std::unique_ptr<gfx::Device> device;
+        float width, height;
+    };
+    Unit units[2] = {{Device(64, 36), 64, 36}, {Device(40, 32), 40, 32}};
+    SceneDriver driver(DocumentSource::BuiltInDemo(), {.picture_position = 1});
+    for (int frame = 0; frame < 3; ++frame) {
+        for (int unit = 0; unit < 2; ++unit) {
+            driver.SelectRenderUnit(unit, *units[unit].device);
+            driver.RenderScene(0);
+        }
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (int unit = 0; unit < 2; ++unit) {
+            SCOPED_TRACE("unit " + std::to_string(unit) + ", round " + std::to_string(round));
+            recording_->Clear();
+            driver.SelectRenderUnit(unit, *units[unit].device);
+            driver.RenderScene(0.5f + float(round));
+            const auto& layer = *driver.Slot(unit).slide_show->CurrentSlide()->image_layer;
+            const auto picture = std::find_if(
+                recording_->calls.begin(), recording_->calls.end(), [](const auto& call) {
+                    return call.text.starts_with("DrawPrimitive TriangleStrip") &&
+                           call.state->format == gfx::VertexFormat::PosTex;
+                });
+            ASSERT_NE(picture, recording_->calls.end());
+            const auto& state = *picture->state;
+            const Mat4 to_clip = state.Get(gfx::TransformKind::World) *
+                                 state.Get(gfx::TransformKind::View) *
+                                 state.Get(gfx::TransformKind::Projection);
+            const float w = float(layer.ImageWidth()), h = float(layer.ImageHeight());
+            const Vec3 a = TransformCoord({0, 0, 0}, to_clip);
+            const Vec3 b = TransformCoord({w, h, 0}, to_clip);
+            // Clip space to the unit's pixels.
+            const float drawn_w = std::abs(b.x - a.x) * units[unit].width / 2;
+            const float drawn_h = std::abs(b.y - a.y) * units[unit].height / 2;
+            EXPECT_NEAR(drawn_w / drawn_h, w / h, 0.01f * w / h);
+        }
+    }
 }
 
 TEST_F(SceneDriverTest, DocumentWithoutSlidesShowsBlack) {

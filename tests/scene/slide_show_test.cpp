@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -297,12 +299,122 @@ TEST_F(SlideShowTest, EveryObjectIsUpdatedWithItsLocalTime) {
     show.slides[0]->visual_items.push_back(std::make_unique<MarkerItem>(u"item 0"));
     show.slides[0]->sound_items.push_back(std::make_unique<MarkerItem>(u"item 1"));
     show.Prepare();
-    show.Advance(0.5f);
+    show.Advance(0.5f);  // the show opens one fade-in into its first slide
     show.Advance(1.5f);
     for (const auto* list : {&show.slides[0]->visual_objects, &show.slides[0]->sound_objects}) {
         const auto& marker = dynamic_cast<const MarkerObject&>(*list->at(0));
-        EXPECT_EQ(marker.updates, (std::vector<float>{0.5f, 1.5f}));
+        EXPECT_EQ(marker.updates, (std::vector<float>{1.0f, 2.0f}));
     }
+}
+
+// Time windows count from the slide's start: a window (2 s, 6 s) shows at the same moment of
+// its slide, on every slide and on every pass of the show.
+TEST_F(SlideShowTest, TimeWindowsCountFromTheStartOfTheirSlideOnEveryPass) {
+    VL_SlideShow_Light show;
+    show.slides = {Slide(1, 10, 1), Slide(1, 10, 1)};
+    for (const auto& slide : show.slides) {
+        auto item = std::make_unique<MarkerItem>(u"item 0");
+        item->timeline.mode.Set(VL_TimeLineControl::kWindows);
+        item->timeline.AddWindow({.start = 2, .end = 6, .fade_in_end = 3, .fade_out_start = 5});
+        slide->visual_items.push_back(std::move(item));
+    }
+    show.Prepare();
+
+    struct Check {
+        float slide_time;
+        float opacity;
+    };
+    // clang-format off
+    const Check checks[] = {
+        {.slide_time = 1, .opacity = 0},
+        {.slide_time = 4, .opacity = 1},
+        {.slide_time = 7, .opacity = 0},
+    };
+    // clang-format on
+    constexpr int kPasses = 3;
+    // Seen[slide][pass][check]: -1 until the frame nearest the check's slide time.
+    float seen[2][kPasses][3];
+    std::fill(&seen[0][0][0], &seen[0][0][0] + 2 * kPasses * 3, -1.0f);
+    int pass[2] = {0, -1};
+    std::size_t current = 0;
+    for (int frame = 0; frame <= 74 * 30; ++frame) {
+        const float t = static_cast<float>(frame) / 30.0f;
+        show.Advance(t);
+        if (IndexOf(show) != current) {
+            current = IndexOf(show);
+            ++pass[current];
+        }
+        if (pass[current] >= kPasses)
+            break;
+        const float slide_time = t - show.SlideStart();
+        const auto& object = *show.CurrentSlide()->visual_objects.at(0);
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (std::abs(slide_time - checks[c].slide_time) < 0.5f / 30.0f)
+                seen[current][pass[current]][c] = object.Item().timeline.Opacity();
+        }
+    }
+    for (int slide = 0; slide < 2; ++slide) {
+        for (int p = 0; p < kPasses; ++p) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                EXPECT_EQ(seen[slide][p][c], checks[c].opacity)
+                    << "slide " << slide << ", pass " << p << ", slide time "
+                    << checks[c].slide_time;
+            }
+        }
+    }
+}
+
+// A show of one slide never starts its slide again: its windows show once per run.
+TEST_F(SlideShowTest, OneSlideShowsItsTimeWindowsOncePerRun) {
+    VL_SlideShow_Light show;
+    show.slides = {Slide(1, 1, 1)};
+    auto item = std::make_unique<MarkerItem>(u"item 0");
+    item->timeline.mode.Set(VL_TimeLineControl::kWindows);
+    item->timeline.AddWindow({.start = 2, .end = 6, .fade_in_end = 3, .fade_out_start = 5});
+    show.slides[0]->visual_items.push_back(std::move(item));
+    show.Prepare();
+    const auto& object = *show.slides[0]->visual_objects.at(0);
+    const struct {
+        float time;  // the show opens one fade-in into its slide
+        float opacity;
+    } steps[] = {{0, 0}, {3, 1}, {20, 0}, {23, 0}, {100, 0}};
+    for (const auto& step : steps) {
+        show.Advance(step.time);
+        EXPECT_EQ(object.Item().timeline.Opacity(), step.opacity) << step.time;
+    }
+}
+
+// A sound's timeline starts again with its slide, as the pictures' do: on the slide's second
+// pass its random cycle begins invisible and fades in at the next frame, as on the first.
+TEST_F(SlideShowTest, SoundTimelinesRestartWithTheirSlide) {
+    VL_SlideShow_Light show;
+    show.slides = {Slide(1, 1, 1), Slide(1, 1, 1)};
+    for (auto* list : {&show.slides[0]->visual_items, &show.slides[0]->sound_items}) {
+        auto item = std::make_unique<MarkerItem>(u"item 1");
+        item->timeline.mode.Set(VL_TimeLineControl::kRandomCycle);
+        list->push_back(std::move(item));
+    }
+    show.Prepare();
+    const auto& visual = show.slides[0]->visual_objects.at(0)->Item().timeline;
+    const auto& sound = show.slides[0]->sound_objects.at(0)->Item().timeline;
+    // The phases at the frame slide 0 comes back and at the frame after.
+    std::vector<int> visual_phases;
+    std::vector<int> sound_phases;
+    bool back = false;
+    for (int frame = 0; frame <= 12 * 10 && visual_phases.size() < 2; ++frame) {
+        const auto before = show.CurrentSlide();
+        show.Advance(static_cast<float>(frame) / 10.0f);
+        back = back || (frame > 0 && show.CurrentSlide() != before &&
+                        show.CurrentSlide() == show.slides[0]);
+        if (back) {
+            visual_phases.push_back(visual.Phase());
+            sound_phases.push_back(sound.Phase());
+        }
+    }
+    ASSERT_FALSE(sound_phases.empty()) << "slide 0 never came back";
+    EXPECT_EQ(visual_phases, (std::vector<int>{kPhaseInvisible, kPhaseFadingIn}));
+    EXPECT_EQ(sound_phases, visual_phases);
+    EXPECT_EQ(sound.Opacity(), 0.0f);
 }
 
 TEST_F(SlideShowTest, AShowWithoutSlidesShowsBlack) {
@@ -384,6 +496,47 @@ TEST_F(SlideShowTest, AFullyTransparentFadeOverlayIsNotDrawn) {
     }
     ASSERT_EQ(strip_formats.size(), 5u);  // the picture and its four borders
     EXPECT_NE(strip_formats.back(), gfx::VertexFormat::RhwColor);
+}
+
+// The overlay leaves blending on for the next frame's picture and borders; a frame that skips
+// a transparent overlay must leave the same, so a picture with transparent texels looks alike
+// whether or not a fade ran.
+TEST_F(SlideShowTest, TheNextFrameDrawsWithTheSameStatesWhetherOrNotTheOverlayWasDrawn) {
+    // clang-format off
+    const struct {
+        const char* what;
+        int slides;
+        std::vector<float> times;
+        std::uint32_t alpha;
+    } cases[] = {
+        {.what = "one slide",         .slides = 1, .times = {0, 5},      .alpha = 0},
+        {.what = "two, no fade",      .slides = 2, .times = {0, 5},      .alpha = 0},
+        {.what = "two, mid fade-in",  .slides = 2, .times = {0, 15, 16}, .alpha = 127},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneWorld world(64, 32, false);
+        world.AddSolidImage(testing::PictureLink(), 8, 4, 0x80FF0000);
+        world.AddSolidImage(testing::FrameLink(), 1, 1, 0xFF00FF00);
+        VL_SlideShow_Light show;
+        for (int i = 0; i < c.slides; ++i)
+            show.slides.push_back(Slide(2, 10, 2));
+        show.Prepare();
+        for (const float t : c.times)
+            show.Advance(t);
+        ASSERT_EQ(show.OverlayAlpha(), c.alpha);
+        for (int frame = 0; frame < 2; ++frame) {
+            world.recording->Clear();
+            show.Draw(false);
+        }
+        const auto picture = std::find_if(
+            world.recording->calls.begin(), world.recording->calls.end(),
+            [](const auto& call) { return call.text.starts_with("DrawPrimitive TriangleStrip"); });
+        ASSERT_NE(picture, world.recording->calls.end());
+        EXPECT_EQ(picture->state->Get(gfx::RenderState::AlphaBlendEnable), 1u);
+        EXPECT_EQ(world.device->GetRenderState(gfx::RenderState::AlphaBlendEnable), 1u);
+    }
 }
 
 TEST_P(DrawOrderTest, BackgroundItemsLastToFirstBordersThenFade) {

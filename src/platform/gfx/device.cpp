@@ -59,6 +59,18 @@ Device::Device(std::unique_ptr<Renderer> renderer, uint32_t width, uint32_t heig
     state_.target = back_buffer_;
 }
 
+bool Device::MakeCurrent() {
+    return renderer_->MakeCurrent();
+}
+
+bool Device::WasReset() {
+    return renderer_->WasReset();
+}
+
+std::string Device::RendererName() {
+    return renderer_->Name();
+}
+
 Device::~Device() {
     if (CurrentDevice() == this) {
         SetCurrentDevice(nullptr);

@@ -37,6 +37,13 @@ public:
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
+    // The context the device draws with, for the host: made current before a unit draws
+    // (false when it cannot be), asked once a frame whether it was reset (everything made on
+    // it is then gone), and its renderer's name ("llvmpipe (...)").
+    bool MakeCurrent();
+    bool WasReset();
+    std::string RendererName();
+
     uint32_t BackBufferWidth() const { return back_buffer_->width(); }
     uint32_t BackBufferHeight() const { return back_buffer_->height(); }
 

@@ -21,6 +21,9 @@ public:
     virtual uint32_t WindowWidth() const { return 0; }
     virtual uint32_t WindowHeight() const { return 0; }
     virtual void SwapBuffers() {}
+    // True when the context reported a reset (a GPU reset, or its device went away). False
+    // for contexts that cannot tell.
+    virtual bool WasReset() { return false; }
 };
 
 // Null and *error set when EGL, its surfaceless platform or a 3.3 core context is missing.

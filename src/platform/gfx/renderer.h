@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/gfx/effect.h"
@@ -122,6 +123,12 @@ public:
     virtual Image ReadPixels(const Texture& target) = 0;
 
     virtual BackendStats Stats() const { return {}; }
+
+    // The context behind the device: made current before a unit draws, asked for a reset
+    // once a frame, named for the user. A back end without one has nothing to lose.
+    virtual bool MakeCurrent() { return true; }
+    virtual bool WasReset() { return false; }
+    virtual std::string Name() { return {}; }
 
     // Every call in order, with the state at draws; only the recorder keeps them.
     virtual void Note(const Call&, const DeviceState&) {}

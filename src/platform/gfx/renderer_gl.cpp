@@ -16,6 +16,7 @@
 #include "platform/gfx/ff_program.h"
 #include "platform/gfx/gl_context.h"
 #include "platform/gfx/renderer.h"
+#include "platform/log/warn.h"
 
 namespace vellumo::gfx {
 
@@ -469,6 +470,10 @@ public:
         }
     }
 
+    bool MakeCurrent() override { return core_->MakeCurrent(); }
+    bool WasReset() override { return core_->context->WasReset(); }
+    std::string Name() override { return GlRendererName(*core_->context); }
+
     void Present(const Texture& back_buffer) override {
         if (!core_->MakeCurrent()) {
             return;
@@ -542,7 +547,7 @@ vec4 vl_clip(vec4 p) {
         if (!ok) {
             char log[2048] = {};
             glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-            std::fprintf(stderr, "vellumo: shader does not compile: %s\n", log);
+            Warn(std::string("shader does not compile: ") + log);
             glDeleteShader(shader);
             return 0;
         }
@@ -570,7 +575,7 @@ vec4 vl_clip(vec4 p) {
         if (!ok) {
             char log[2048] = {};
             glGetProgramInfoLog(program, sizeof log, nullptr, log);
-            std::fprintf(stderr, "vellumo: program does not link: %s\n", log);
+            Warn(std::string("program does not link: ") + log);
             glDeleteProgram(program);
             return 0;
         }

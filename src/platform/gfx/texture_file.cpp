@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "platform/gfx/device.h"
+#include "platform/log/warn.h"
 
 namespace vellumo::gfx {
 
@@ -11,7 +12,7 @@ namespace {
 constexpr std::streamoff kMaxFileBytes = std::streamoff(512) << 20;
 
 std::shared_ptr<Texture> Fail(const std::string& what, const std::string& why) {
-    std::fprintf(stderr, "vellumo: cannot load image %s: %s\n", what.c_str(), why.c_str());
+    Warn("cannot load image " + what + ": " + why);
     return nullptr;
 }
 

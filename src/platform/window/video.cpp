@@ -8,6 +8,9 @@
 
 #include <cstdio>
 
+#include "platform/gfx/device.h"
+#include "platform/gfx/gl_context.h"
+
 namespace vellumo::platform {
 
 namespace {
@@ -132,7 +135,7 @@ public:
     }
     void SwapBuffers() override { SDL_GL_SwapWindow(window_); }
 
-    bool WasReset() {
+    bool WasReset() override {
         if (!robust_ || !MakeCurrent() || !epoxy_has_gl_extension("GL_ARB_robustness")) {
             return false;
         }
@@ -461,9 +464,13 @@ std::unique_ptr<gfx::GlContext> Window::CreateGlContext(std::string* error, Rend
     return nullptr;
 }
 
-bool GlContextWasReset(gfx::GlContext& context) {
-    auto* sdl = dynamic_cast<SdlGlContext*>(&context);
-    return sdl && sdl->WasReset();
+std::unique_ptr<gfx::Device> Window::CreateDevice(std::uint32_t width, std::uint32_t height,
+                                                  std::string* error, Renderer renderer) {
+    auto context = CreateGlContext(error, renderer);
+    if (!context) {
+        return nullptr;
+    }
+    return gfx::CreateGlDevice(std::move(context), width, height, error);
 }
 
 }  // namespace vellumo::platform

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/gl_context.h"
+namespace vellumo::gfx {
+class Device;
+class GlContext;
+}  // namespace vellumo::gfx
 
 namespace vellumo::platform {
 
@@ -109,23 +112,23 @@ public:
     void MoveTo(const Rect& bounds);
     void RaiseAndFocus();
 
-    // A GL 3.3 core context drawing into this window: the display's GL driver (with the
-    // robustness extension when it has it), or Mesa's software rasteriser whatever the GPU,
-    // its frames copied into the window. Null and *error set on failure.
+    // A graphics device drawing into this window through a GL 3.3 core context: the
+    // display's GL driver (with the robustness extension when it has it, so the device can
+    // tell a reset), or Mesa's software rasteriser whatever the GPU, its frames copied into
+    // the window. Its back buffer is width x height, scaled to the window when presented.
+    // Null and *error set on failure.
     enum class Renderer { Driver, Software };
-    std::unique_ptr<gfx::GlContext> CreateGlContext(std::string* error,
-                                                    Renderer renderer = Renderer::Driver);
+    std::unique_ptr<gfx::Device> CreateDevice(std::uint32_t width, std::uint32_t height,
+                                              std::string* error,
+                                              Renderer renderer = Renderer::Driver);
 
     struct Impl;
 
 private:
     explicit Window(std::unique_ptr<Impl> impl, bool foreign);
+    std::unique_ptr<gfx::GlContext> CreateGlContext(std::string* error, Renderer renderer);
     std::unique_ptr<Impl> impl_;
     bool foreign_ = false;
 };
-
-// True when the context reported a reset (a GPU reset, or its device went away): the
-// device must be rebuilt. False for contexts that cannot tell.
-bool GlContextWasReset(gfx::GlContext& context);
 
 }  // namespace vellumo::platform
