@@ -378,7 +378,9 @@ TEST_F(BrushRecordingTest, PlainBendSetsItsOwnWorldTransformAndBindsItsCentre) {
     world.Advance(0.5f);
     world.world.device->SetTransform(gfx::TransformKind::World, Translation(100, 0, 0));
     world.world.recording->Clear();
+    ASSERT_TRUE(world.layer.BeginFrame());
     object.Render(world.layer);
+    world.layer.EndFrame();
     const auto draws = EffectDraws();
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0]->effect, "Bend/Main/0");

@@ -113,7 +113,8 @@ void SettingsStore::Load() {
     if (!damage_.empty()) {
         damaged_ = true;
         sections_.clear();
-        Warn("settings file " + path_ + " is damaged (" + damage_ + "); using the defaults");
+        Warn("settings file " + path_.string() + " is damaged (" + damage_ +
+             "); using the defaults");
     }
 }
 
@@ -194,14 +195,14 @@ bool SettingsStore::Save() {
     std::string temporary = path_.string() + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
-        Warn("cannot save settings to " + path_ + ": " + std::strerror(errno));
+        Warn("cannot save settings to " + path_.string() + ": " + std::strerror(errno));
         return false;
     }
     bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     written = ::fsync(fd) == 0 && written;
     written = ::close(fd) == 0 && written;
     if (!written || std::rename(temporary.c_str(), path_.c_str()) != 0) {
-        Warn("cannot save settings to " + path_ + ": " + std::strerror(errno));
+        Warn("cannot save settings to " + path_.string() + ": " + std::strerror(errno));
         std::remove(temporary.c_str());
         return false;
     }

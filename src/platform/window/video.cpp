@@ -1,5 +1,7 @@
 #include "platform/window/video.h"
 
+#include "platform/gfx/gl_context.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -7,9 +9,6 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
-
-#include "platform/gfx/device.h"
-#include "platform/gfx/gl_context.h"
 
 namespace vellumo::platform {
 
@@ -462,15 +461,6 @@ std::unique_ptr<gfx::GlContext> Window::CreateGlContext(std::string* error, Rend
         *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
     }
     return nullptr;
-}
-
-std::unique_ptr<gfx::Device> Window::CreateDevice(std::uint32_t width, std::uint32_t height,
-                                                  std::string* error, Renderer renderer) {
-    auto context = CreateGlContext(error, renderer);
-    if (!context) {
-        return nullptr;
-    }
-    return gfx::CreateGlDevice(std::move(context), width, height, error);
 }
 
 }  // namespace vellumo::platform
