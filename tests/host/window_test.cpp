@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -565,14 +566,28 @@ TEST(WindowTest, MonitorsOfDifferentSizesEachFitThePictureToTheirOwnSize) {
     Vellumo v(*x, {"/s", vellumo::testing::WriteBandDocument(dir).string()});
     const auto windows = x->WaitForWindows("Vellumo", 2);
     ASSERT_EQ(windows.size(), 2u) << "one window per monitor";
-    std::this_thread::sleep_for(3000ms);
-    for (const ::Window window : windows) {
+    // The band of each window once both show the scene (the splash and the load come first).
+    const auto band = [&](::Window window) {
         XWindowAttributes a{};
         XGetWindowAttributes(x->X(), window, &a);
-        SCOPED_TRACE(std::to_string(a.width) + "x" + std::to_string(a.height));
         const auto [columns, rows] = RedExtent(x->X(), window);
-        EXPECT_NEAR(columns, a.width, 2);
-        EXPECT_NEAR(rows, a.width / 4, 3);
+        return std::array<int, 4>{a.width, a.height, columns, rows};
+    };
+    const auto fitted = [](const std::array<int, 4>& b) {
+        return std::abs(b[2] - b[0]) <= 2 && std::abs(b[3] - b[0] / 4) <= 3;
+    };
+    std::array<int, 4> bands[2];
+    for (int i = 0; i < 200; ++i) {
+        bands[0] = band(windows[0]);
+        bands[1] = band(windows[1]);
+        if (fitted(bands[0]) && fitted(bands[1]))
+            break;
+        std::this_thread::sleep_for(100ms);
+    }
+    for (const auto& b : bands) {
+        SCOPED_TRACE(std::to_string(b[0]) + "x" + std::to_string(b[1]));
+        EXPECT_NEAR(b[2], b[0], 2) << "the band spans the monitor's width";
+        EXPECT_NEAR(b[3], b[0] / 4, 3) << "and is a quarter of it high";
     }
     kill(v.Pid(), SIGTERM);
     EXPECT_EQ(v.Wait(kSignalSlack), std::optional<int>(0));
