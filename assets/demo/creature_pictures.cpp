@@ -169,10 +169,11 @@ Paint Fish(const Species& s, float phase, float u, float v) {
                     c = s.outline;
             }
         } else {
-            // The tang's dark palette mark along the back.
-            const float mark = Ellipse(u, v, 0.52f, 0.38f, 0.2f, 0.08f);
-            if (mark < 1.0f && v < 0.45f)
-                c = Blend(s.band, c, Smooth(0.6f, 1.0f, mark));
+            // The tang's dark palette mark: a band from behind the eye towards the tail.
+            const float upper = -0.62f + 0.5f * Smooth(0.3f, 0.75f, u);
+            const float lower = 0.05f - 0.45f * Smooth(0.45f, 0.78f, u);
+            if (u > 0.3f && u < 0.78f && dy > upper && dy < lower)
+                c = s.band;
         }
         // Round shading, a sheen along the back and a dark rim.
         c = Shade(c, 0.72f + 0.28f * (1.0f - dy * dy));

@@ -88,7 +88,7 @@ std::shared_ptr<VL_SlideContainer> AquariumSlide(VL_DocResManager& manager) {
     slide->visual_items.push_back(Creatures<VL_FishConstructor>(
         {u"Clownfish", 6, 72, 0.75f, 1.1f, 55, 14, 4, 7.0f, {0.0f, 0.35f, 1.0f, 0.85f}}, clown));
     slide->visual_items.push_back(Creatures<VL_FishConstructor>(
-        {u"Blue tangs", 4, 110, 0.8f, 1.15f, 70, 18, 4, 5.0f, {0.0f, 0.1f, 1.0f, 0.7f}}, tang));
+        {u"Blue tangs", 4, 96, 0.8f, 1.15f, 70, 18, 4, 5.0f, {0.0f, 0.1f, 1.0f, 0.7f}}, tang));
     return slide;
 }
 
@@ -106,7 +106,7 @@ std::shared_ptr<VL_SlideContainer> GhostSlide(VL_DocResManager& manager, VL_Imag
     const VL_ImageFileLink sheet =
         EmbedPicture(manager, u"demo\\ghost.dds", assets::PaintGhostStrip(64, 80, 4));
     auto ghosts = Creatures<VL_GhostConstructor>(
-        {u"Ghosts", 5, 90, 0.7f, 1.0f, 25, 12, 4, 3.0f, {0.05f, 0.1f, 0.95f, 0.75f}}, sheet);
+        {u"Ghosts", 5, 60, 0.7f, 1.0f, 25, 12, 4, 3.0f, {0.05f, 0.1f, 0.95f, 0.75f}}, sheet);
     ghosts->transparency.Set(15);
     // Each comes for two to four seconds and is gone for one to two, fading over a second.
     ghosts->timeline.mode.Set(VL_TimeLineControl::kRandomCycle);

@@ -1,5 +1,9 @@
 // Fish, birds and ghosts: their births and steps one rule at a time, and whole runs of the
 // seeded generator against a small reference of the rules.
+//
+// [SECTION] One rule at a time
+// [SECTION] Ghosts and their timeline, through the render object
+// [SECTION] Whole runs against a reference of the rules
 
 #include <gtest/gtest.h>
 

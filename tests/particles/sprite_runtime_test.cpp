@@ -1,15 +1,23 @@
 // The sprite properties and the plain sprite render object at run time: the shared
 // per-particle operations, the particle list and its buffers, the quads written after an
 // update, strip and picture animation.
+//
+// [SECTION] Shared per-particle operations
+// [SECTION] The particle list and its buffers
+// [SECTION] The quads written after an update
+// [SECTION] Strip and picture animation
+// [SECTION] Frames embedded by version-1 records
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "assets/pictures.h"
 #include "params/random.h"
 #include "particles/fish_constructor.h"
 #include "particles/particle.h"
+#include "particles/record_fixtures.h"
 #include "particles/sprite_world.h"
 
 namespace vellumo {
@@ -556,6 +564,48 @@ TEST_F(SpriteArray, PictureFramesFollowTheAnimationClockAndWrapPastTheTextures) 
         EXPECT_EQ(object.Picture().CurrentFrame(), s.frame) << s.time;
         EXPECT_EQ(object.Picture().CurrentTexture(), s.second_texture ? second : first) << s.time;
     }
+}
+
+// [SECTION] Frames embedded by version-1 records
+
+// A DDS file of 2 × 2 texels of one colour.
+std::vector<std::uint8_t> SolidDds(std::uint8_t b, std::uint8_t g, std::uint8_t r) {
+    assets::Picture picture{2, 2, true, {}};
+    for (int i = 0; i < 4; ++i)
+        picture.bgra.insert(picture.bgra.end(), {b, g, r, 255});
+    return assets::EncodeDds(picture);
+}
+
+TEST(LegacySprite, EmbeddedFramesBecomeThePictureOnceForEveryRenderObjectOfTheItem) {
+    SpriteWorld world(64, 32, false);
+    testing::SpriteValues values;
+    values.legacy_frames = {{0, u"", SolidDds(0, 0, 255), u"red.dds"},
+                            {0, u"", SolidDds(255, 0, 0), u"blue.dds"}};
+    values.legacy_durations = {0.1f, 0.2f};
+    values.strip_animated = false;
+    values.frame_count = 1;
+    testing::FixtureBytes bytes;
+    bytes.Record(u"VL_FishConstructor", 1).F32(80).F32(50);
+    testing::AppendSprite(bytes, values, 1);
+    const auto fish = testing::ReadItem<VL_FishConstructor>(bytes.Data());
+    ASSERT_NE(fish, nullptr);
+    ASSERT_TRUE(fish->HasLegacyFrames());
+
+    VL_SpriteArrayObj& first = world.Add(*fish);
+    VL_SpriteArrayObj& second = world.Add(*fish);
+    EXPECT_FALSE(first.Sprites().sprite_image.IsEmpty());
+    EXPECT_EQ(first.Sprites().sprite_image.Key(), second.Sprites().sprite_image.Key())
+        << "converted once, the link reused";
+    ASSERT_NE(first.Picture().CurrentTexture(), nullptr);
+    EXPECT_EQ(first.Picture().CurrentTexture(), second.Picture().CurrentTexture());
+    EXPECT_TRUE(fish->HasLegacyFrames()) << "the document's item is left as it was read";
+
+    // The durations are the picture's frame times: the second frame after 0.1 s.
+    const auto frame0 = first.Picture().CurrentTexture();
+    first.Update(0.1f);
+    EXPECT_EQ(first.Picture().CurrentFrame(), 1u);
+    EXPECT_NE(first.Picture().CurrentTexture(), frame0);
+    EXPECT_NE(first.Picture().CurrentTexture(), nullptr);
 }
 
 }  // namespace
