@@ -96,8 +96,11 @@ std::shared_ptr<VL_SlideContainer> FlockSlide(VL_DocResManager& manager) {
     auto slide = CreatureSlide(u"Flock", VL_ImageFileLink(5, u"common_res.dll"));
     const VL_ImageFileLink gull =
         EmbedPicture(manager, u"demo\\gull.dds", assets::PaintBirdStrip(80, 60, 6));
+    // Two groups beating their wings at different rates, so the flock does not beat as one.
     slide->visual_items.push_back(Creatures<VL_BirdConstructor>(
-        {u"Gulls", 11, 70, 0.6f, 1.1f, 120, 22, 6, 9.0f, {0.0f, 0.04f, 1.0f, 0.48f}}, gull));
+        {u"Gulls", 6, 70, 0.6f, 1.1f, 120, 22, 6, 9.0f, {0.0f, 0.04f, 1.0f, 0.48f}}, gull));
+    slide->visual_items.push_back(Creatures<VL_BirdConstructor>(
+        {u"Far gulls", 5, 50, 0.7f, 1.0f, 90, 16, 6, 7.0f, {0.0f, 0.1f, 1.0f, 0.4f}}, gull));
     return slide;
 }
 

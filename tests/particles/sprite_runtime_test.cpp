@@ -400,6 +400,25 @@ TEST_F(SpriteArray, WithoutAPictureNothingIsDrawn) {
     EXPECT_TRUE(Draws(*world.world.recording).empty());
 }
 
+TEST_F(SpriteArray, OverlayIsTheTextureAtItsSetsFrameIndexAndDrawsASecondPass) {
+    const auto first = world.world.AddSolidImage(testing::FrameLink(), 4, 4, 0xFF0000FFu);
+    const auto second = gfx::testing::MakeTexture(*world.world.device, 4, 4,
+                                                  std::vector<std::uint32_t>(16, 0xFF00FF00u));
+    VL_TextureSet& overlay = world.world.manager.GetTextureSet(testing::FrameLink());
+    overlay.textures.push_back(second);
+    overlay.frame_index = 1;
+    fish.overlay_image = testing::FrameLink();
+    fish.particle_count.Set(3);
+    VL_SpriteArrayObj& object = world.Add(fish);
+    EXPECT_EQ(object.OverlayTexture(), second);
+    EXPECT_NE(object.OverlayTexture(), first);
+    world.world.recording->calls.clear();
+    world.Frame(0.1f);
+    EXPECT_EQ(Draws(*world.world.recording),
+              (std::vector<std::string>{"DrawIndexedPrimitive TriangleList 0 6",
+                                        "DrawIndexedPrimitive TriangleList 0 6"}));
+}
+
 // [SECTION] The quads written after an update
 
 struct QuadCase {
