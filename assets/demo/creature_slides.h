@@ -15,7 +15,8 @@ namespace vellumo {
 std::shared_ptr<VL_SlideContainer> AquariumSlide(VL_DocResManager& manager);
 // "Flock": gulls crossing the sky over the built-in landscape, wings beating.
 std::shared_ptr<VL_SlideContainer> FlockSlide(VL_DocResManager& manager);
-// "Ghosts": sheet ghosts that fade in and out at random over `picture`.
-std::shared_ptr<VL_SlideContainer> GhostSlide(VL_DocResManager& manager, VL_ImageFileLink picture);
+// "Ghosts": sheet ghosts that fade in and out at random over `picture`, of the size given.
+std::shared_ptr<VL_SlideContainer> GhostSlide(VL_DocResManager& manager, VL_ImageFileLink picture,
+                                              float picture_width, float picture_height);
 
 }  // namespace vellumo

@@ -324,8 +324,9 @@ SceneDocument BuildDemoScene() {
     slides.push_back(BrushSlide());
     slides.push_back(AquariumSlide(manager));
     slides.push_back(FlockSlide(manager));
-    slides.push_back(
-        GhostSlide(manager, VL_ImageFileLink(VL_LinkKey{u"demo\\harbour.bmp", kPictureTime})));
+    slides.push_back(GhostSlide(manager,
+                                VL_ImageFileLink(VL_LinkKey{u"demo\\harbour.bmp", kPictureTime}),
+                                kHarbourW, kHarbourH));
     return document;
 }
 
