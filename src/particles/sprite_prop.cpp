@@ -125,8 +125,8 @@ std::uint32_t VL_BaseSpriteProp::ShadeColor(std::uint32_t colour) const {
 
 std::uint32_t VL_BaseSpriteProp::ShadeColor(std::uint32_t colour, float opacity) {
     const float alpha = static_cast<float>(colour >> 24) * opacity;
-    // An opacity outside 0..1 never comes from a timeline; keep the byte a byte all the same.
-    const auto byte = static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 255.0f));
+    // An opacity outside 0..1 (or NaN) never comes from a timeline; the byte stays a byte.
+    const auto byte = alpha > 0 ? static_cast<std::uint32_t>(std::min(alpha, 255.0f)) : 0u;
     return byte << 24 | (colour & 0x00FFFFFFu);
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "assets/pictures.h"
@@ -417,6 +418,29 @@ TEST_F(SpriteArray, OverlayIsTheTextureAtItsSetsFrameIndexAndDrawsASecondPass) {
     EXPECT_EQ(Draws(*world.world.recording),
               (std::vector<std::string>{"DrawIndexedPrimitive TriangleList 0 6",
                                         "DrawIndexedPrimitive TriangleList 0 6"}));
+}
+
+TEST_F(SpriteArray, DamagedValuesGiveNoCrashAndBytesThatStayBytes) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    fish.particle_count.Set(5);
+    fish.sprite_size.Set(0xFFFFFFFFu);
+    fish.scale_min = nan;
+    fish.scale_max = inf;
+    fish.pulse_max = nan;
+    fish.transparency.Set(4000000000u);
+    fish.strip_animated = true;
+    fish.frame_count = 0;
+    fish.frame_rate = nan;
+    fish.horizontal_speed = inf;
+    fish.vertical_speed = nan;
+    VL_SpriteArrayObj& object = world.Add(fish);
+    for (int k = 1; k <= 40; ++k)
+        object.Update(static_cast<float>(k) / 10);
+    EXPECT_EQ(object.StripFrame(), 0u) << "a frame count of 0 counts as one frame";
+    EXPECT_EQ(WrittenVertices(object).size(), 20u);
+    EXPECT_EQ(VL_BaseSpriteProp::ShadeColor(0xFF000000u, nan), 0u);
+    EXPECT_EQ(VL_BaseSpriteProp::ShadeColor(0xFF000000u, 7.0f), 0xFF000000u);
 }
 
 // [SECTION] The quads written after an update
