@@ -133,7 +133,7 @@ std::shared_ptr<VL_SlideContainer> GhostSlide(VL_DocResManager& manager, VL_Imag
     const VL_ImageFileLink sheet =
         EmbedPicture(manager, u"demo\\ghost.dds", assets::PaintGhostStrip(128, 160, 4));
     auto ghosts = Creatures<VL_GhostConstructor>(
-        {u"Ghosts", 5, 60, 0.7f, 1.0f, 25, 12, 4, 3.0f, {0.05f, 0.1f, 0.95f, 0.75f}}, picture_size,
+        {u"Ghosts", 4, 50, 0.7f, 1.0f, 25, 12, 4, 3.0f, {0.05f, 0.33f, 0.95f, 0.68f}}, picture_size,
         sheet);
     ghosts->transparency.Set(15);
     // Each comes for two to four seconds and is gone for one to two, fading over a second.

@@ -108,7 +108,7 @@ protected:
 
 private:
     // The links the embedded frames became, kept so that the next render object of this
-    // item (the slide's next start) reuses the textures instead of making them again.
+    // item reuses the textures instead of decoding the frames again.
     struct ConvertedLinks {
         VL_LinkKey sprite;
         VL_LinkKey overlay;
