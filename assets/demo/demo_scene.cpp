@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/demo/creature_slides.h"
 #include "assets/demo/demo_sounds.h"
 #include "brushes/brush_bases.h"
 #include "brushes/central_brushes.h"
@@ -321,6 +322,11 @@ SceneDocument BuildDemoScene() {
                            Embed(manager, u"demo\\aurora.bmp", kPictureTime, DemoAuroraPicture())));
     AddDemoSounds(document);
     slides.push_back(BrushSlide());
+    slides.push_back(AquariumSlide(manager));
+    slides.push_back(FlockSlide(manager));
+    slides.push_back(GhostSlide(manager,
+                                VL_ImageFileLink(VL_LinkKey{u"demo\\harbour.bmp", kPictureTime}),
+                                kHarbourW, kHarbourH));
     return document;
 }
 

@@ -11,14 +11,15 @@
 
 namespace vellumo {
 
-// The demo as a document in memory: four slides, each fading through black into the next.
+// The demo as a document in memory: seven slides, each fading through black into the next.
 //   0 "Valley": the built-in landscape ("common_res.dll" 5), the camera still, so the
 //     picture position alone places it;
 //   1 "Harbour at night": a tall picture carried by the document, under the slow camera;
 //     in Fit it shows bars left and right on a wide screen, in Fill it is cropped;
 //   2 "Aurora": a panorama carried by the document, the camera zooming further; in Fit it
 //     shows bars above and below;
-//   3 "Brushes": the landscape again under a stream, a swell about the sun and ripples.
+//   3 "Brushes": the landscape again under a stream, a swell about the sun and ripples;
+//   4 "Aquarium", 5 "Flock", 6 "Ghosts": fish, gulls and ghosts (creature_slides.h).
 // Under the slides plays a piece of background music of our own (demo_sounds.h), and the
 // harbour slide has a WAV sound item, a chime every few seconds.
 // Item families add their items here as they come to play.

@@ -1,5 +1,14 @@
 #include "particles/sprite_prop.h"
 
+#include <algorithm>
+#include <stdexcept>
+
+#include "params/count_limits.h"
+#include "particles/sprite_array_obj.h"
+#include "particles/sprite_legacy.h"
+#include "platform/log/warn.h"
+#include "resources/doc_res_manager.h"
+
 namespace vellumo {
 
 void VL_BaseSpriteProp::ReadFields(VL_IOF_Virtual& ar, std::uint32_t version) {
@@ -93,6 +102,62 @@ void VL_BaseSpriteProp::WriteRecord(VL_IOF_Virtual& ar) const {
     flip_horizontal.WriteValue(ar, "flip horizontal");
     frozen_geometry.WriteValue(ar, "frozen geometry");
     animation_speed.WriteValue(ar, "animation speed");
+}
+
+// [SECTION] Run time
+
+std::uint32_t VL_BaseSpriteProp::StripFrameCount() const {
+    return std::max<std::uint32_t>(1,
+                                   BoundedCount(frame_count, limits::kFrames, "strip frame count"));
+}
+
+std::uint32_t VL_BaseSpriteProp::NextFrame(std::uint32_t index) const {
+    return (index + 1) % StripFrameCount();
+}
+
+std::uint32_t VL_BaseSpriteProp::ParticleCount() const {
+    return BoundedCount(particle_count.Value(), limits::kParticles, "particle count");
+}
+
+std::uint32_t VL_BaseSpriteProp::ShadeColor(std::uint32_t colour) const {
+    return ShadeColor(colour, timeline.Opacity());
+}
+
+std::uint32_t VL_BaseSpriteProp::ShadeColor(std::uint32_t colour, float opacity) {
+    const float alpha = static_cast<float>(colour >> 24) * opacity;
+    // An opacity outside 0..1 (or NaN) never comes from a timeline; the byte stays a byte.
+    const auto byte = alpha > 0 ? static_cast<std::uint32_t>(std::min(alpha, 255.0f)) : 0u;
+    return byte << 24 | (colour & 0x00FFFFFFu);
+}
+
+void VL_BaseSpriteProp::AdvanceFrame(float time) {
+    AdvanceClock(time);
+    animation_speed.Advance(time);
+    frame_time_ = time;
+}
+
+std::unique_ptr<VL_ABObj> VL_ParticleSystemCtrl::CreateSpriteArrayObject() const {
+    std::unique_ptr<VL_ABObj_Constructor> copy = Clone();
+    auto* sprite = dynamic_cast<VL_ParticleSystemCtrl*>(copy.get());
+    if (sprite == nullptr)
+        throw std::logic_error("a particle system's copy is of another class");
+    // A copy is made through the newest record, which carries no embedded frames: the
+    // conversion runs once, and later copies take the links it made.
+    if (HasLegacyFrames() && !converted_links_) {
+        if (VL_DocResManager* manager = CurrentDocResManager()) {
+            sprite->legacy_frame_files = legacy_frame_files;
+            sprite->legacy_frame_durations = legacy_frame_durations;
+            sprite->legacy_overlay_file = legacy_overlay_file;
+            ConvertLegacySpriteFrames(*sprite, *manager);
+            converted_links_ =
+                ConvertedLinks{sprite->sprite_image.Key(), sprite->overlay_image.Key()};
+        }
+    } else if (converted_links_) {
+        sprite->sprite_image.Set(converted_links_->sprite);
+        sprite->overlay_image.Set(converted_links_->overlay);
+    }
+    copy.release();
+    return std::make_unique<VL_SpriteArrayObj>(std::unique_ptr<VL_ParticleSystemCtrl>(sprite));
 }
 
 }  // namespace vellumo

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "scene/item_base.h"
 
 namespace vellumo {
+
+struct Particle;
 
 // The look of one sprite and the number of sprites to show: the shared part of every
 // sprite-based item. Its record is the one that differs from all others: the complete
@@ -31,6 +35,30 @@ public:
     bool HasLegacyFrames() const {
         return !legacy_frame_files.empty() || legacy_overlay_file.resource_id != 0;
     }
+
+    // Family birth of one particle: placement, velocity, family fields. The base places
+    // nothing.
+    virtual void InitParticle(Particle& /*particle*/) {}
+    // Family step of one particle for the current frame (FrameStep, ItemClock, FrameTime).
+    virtual void UpdateParticle(Particle& /*particle*/) {}
+    // The strip frame after `index`.
+    virtual std::uint32_t NextFrame(std::uint32_t index) const;
+    // Sprites drawn: the particle count, bounded against the particle ceiling.
+    virtual std::uint32_t ParticleCount() const;
+    // The colour with its alpha scaled by the item's current opacity, truncated.
+    std::uint32_t ShadeColor(std::uint32_t colour) const;
+    static std::uint32_t ShadeColor(std::uint32_t colour, float opacity);
+
+    // Frames laid side by side in a strip picture: the stored count, bounded, and 1 for a
+    // stored 0 (the strip arithmetic divides by it).
+    std::uint32_t StripFrameCount() const;
+
+    // The first two steps of every frame: the item clock and the picture-animation clock
+    // advance to `time`, which the families then read as FrameTime.
+    void AdvanceFrame(float time);
+    float FrameStep() const { return ScaledStep(); }  // dt: the scaled, capped step
+    float ItemClock() const { return ScaledTime(); }  // the sum of the scaled steps
+    float FrameTime() const { return frame_time_; }   // the item's local time
 
     MediaParamT<std::uint32_t> particle_count{1};
     MediaParamT<std::uint32_t> sprite_size{0};
@@ -61,6 +89,9 @@ public:
     VL_ResourceFile legacy_overlay_file;
     // Percent speed of the picture-animation clock; 100 is real time.
     MediaSpeedParam animation_speed{0.01f, 0.0f, 100};
+
+private:
+    float frame_time_ = 0;
 };
 
 // The abstract layer between the sprite properties and the particle families. It adds no
@@ -68,6 +99,21 @@ public:
 class VL_ParticleSystemCtrl : public VL_BaseSpriteProp {
 public:
     VL_ParticleSystemCtrl() = default;
+
+protected:
+    // The render hand-off of the plain sprite families: frames embedded by a version-1
+    // record become links of the current resource manager, and a VL_SpriteArrayObj plays a
+    // Clone of the item.
+    std::unique_ptr<VL_ABObj> CreateSpriteArrayObject() const;
+
+private:
+    // The links the embedded frames became, kept so that the next render object of this
+    // item reuses the textures instead of decoding the frames again.
+    struct ConvertedLinks {
+        VL_LinkKey sprite;
+        VL_LinkKey overlay;
+    };
+    mutable std::optional<ConvertedLinks> converted_links_;
 };
 
 }  // namespace vellumo

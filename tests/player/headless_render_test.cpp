@@ -123,9 +123,12 @@ TEST_F(HeadlessRenderTest, TheDemoShowsItsSlidesAndFadesThroughBlack) {
     EXPECT_GT(Spread(valley), 10);
     // Just after the switch the overlay is almost opaque black.
     EXPECT_LT(MeanColour(fade).Brightness(), 10);
-    // The harbour at night is mostly deep blue.
+    // The harbour at night is mostly deep blue and violet. The slow camera's path comes from
+    // the generator the particle systems also draw from, so the frame may hold more of the
+    // red tower or more of the sky: blue against green holds for either.
     const Mean h = MeanColour(harbour);
-    EXPECT_GT(h.b, h.r + 10);
+    EXPECT_GT(h.b, h.g + 10);
+    EXPECT_LT(h.Brightness(), MeanColour(valley).Brightness());
     EXPECT_GT(Spread(harbour), 5);
     // The aurora's sky is teal and green, not red.
     const Mean a = MeanColour(aurora);

@@ -19,6 +19,7 @@
 #include "assets/demo/demo_scene.h"
 #include "assets/demo/embedded_demo.h"
 #include "document/document.h"
+#include "particles/sprite_prop.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/recording.h"
 #include "platform/math/matrix.h"
@@ -162,7 +163,7 @@ TEST_F(SceneDriverTest, FirstFrameSplashSecondLoadsThirdPlays) {
     Frame(driver, *device, 0);
     EXPECT_TRUE(slot.loaded);
     ASSERT_TRUE(slot.slide_show);
-    EXPECT_EQ(slot.slide_show->slides.size(), 4u);  // the demo
+    EXPECT_EQ(slot.slide_show->slides.size(), 7u);  // the demo
     EXPECT_EQ(CurrentDocResManager(), slot.resource_manager.get());
     EXPECT_TRUE(recording_->Texts("Draw").empty());
     EXPECT_TRUE(recording_->Texts("Clear").empty());
@@ -319,20 +320,29 @@ TEST_F(SceneDriverTest, DocumentThatCannotBeLoadedGivesTheErrorValueAndOneLine) 
     }
 }
 
-TEST(DemoScene, IsFourSlidesWithTheirPicturesAndReadsBackAsWritten) {
+TEST(DemoScene, IsSevenSlidesWithTheirPicturesAndReadsBackAsWritten) {
     const auto bytes = DemoSceneBytes();
     EXPECT_EQ(bytes, DemoSceneBytes());  // made the same way every time
     // The player carries the document the build wrote from the same description.
     const auto embedded = EmbeddedDemoScene();
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), embedded.begin(), embedded.end()));
     const SceneDocument document = ReadDocument(bytes);
-    ASSERT_EQ(document.slide_show->slides.size(), 4u);
+    ASSERT_EQ(document.slide_show->slides.size(), 7u);
     const auto& slides = document.slide_show->slides;
     EXPECT_EQ(slides[0]->image_layer->image.Key(), (VL_LinkKey{u"common_res.dll", 5}));
     EXPECT_EQ(slides[0]->image_layer->camera.mode.Value(), 0);
     for (int i : {1, 2}) {
         EXPECT_NE(slides[i]->image_layer->camera.mode.Value(), 0);
         EXPECT_TRUE(document.resources->ImageFiles().contains(slides[i]->image_layer->image.Key()));
+    }
+    // The creatures' strips are carried by the document too.
+    for (int i : {4, 5, 6}) {
+        ASSERT_FALSE(slides[i]->visual_items.empty()) << i;
+        for (const auto& item : slides[i]->visual_items) {
+            const auto& sprites = dynamic_cast<const VL_BaseSpriteProp&>(*item);
+            EXPECT_TRUE(sprites.strip_animated);
+            EXPECT_TRUE(document.resources->ImageFiles().contains(sprites.sprite_image.Key()));
+        }
     }
     EXPECT_EQ(WriteDocument(document), bytes);
 }
