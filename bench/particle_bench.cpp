@@ -135,6 +135,7 @@ struct Aquarium {
         if (draw == Draw::Sprites)
             fish->Update(time);
         device->BeginScene();
+        layer->BeginFrame();
         layer->RenderBackground(false);
         if (draw == Draw::Sprites)
             layer->RenderItems(objects, 0);

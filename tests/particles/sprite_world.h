@@ -61,9 +61,12 @@ public:
 
     void Draw() {
         world.device->BeginScene();
-        layer.RenderBackground(false);
-        layer.RenderItems(objects, 0);
-        layer.RenderOverlay(false);
+        if (layer.BeginFrame()) {
+            layer.RenderBackground(false);
+            layer.RenderItems(objects, 0);
+            layer.RenderOverlay(false);
+            layer.EndFrame();
+        }
         world.device->EndScene();
     }
 
