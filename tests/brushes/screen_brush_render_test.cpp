@@ -272,12 +272,17 @@ TEST_F(ScreenBrushRender, FireBurnsInsideItsQuadOnly) {
         fire.quad.corners[3].Set(Vec3{48, 24, 0});
         world.Add(fire);  // yellow core, red fringe, brightness 0.3, density 0
         const gfx::Image frame = SecondFrame();
-        const float heat = 0x80 / 255.0f;
-        const float a = heat * 0.3f * 3.0f;
-        const Texel flame{255, 255 * heat, 0};
+        const float n = 0x80 / 255.0f - 0.5f;
         for (std::uint32_t y : {4u, 10u, 16u, 22u, 28u})
             for (std::uint32_t x : {8u, 18u, 32u, 46u, 56u}) {
                 const bool inside = x > 16 && x < 48 && y > 8 && y < 24;
+                // The flames' v runs from the region's top (0) to its bottom (1), where
+                // they fade into the ground.
+                const float v = (float(y) - 8.0f) / 16.0f;
+                const float t = std::clamp((v - 0.85f) / 0.15f, 0.0f, 1.0f);
+                const float heat = 0x80 / 255.0f * (1 + 0.9f * n) * (1 - t * t * (3 - 2 * t));
+                const float a = heat * 0.3f * 3.0f;
+                const Texel flame{255, 255 * heat * heat, 0};
                 const Texel under = Background(U(x), V(y), fx);
                 const Rgba want = inside ? BlendedOver(flame, a, under) : Opaque(under);
                 EXPECT_TRUE(Near(PixelAt(frame, x, y), want, 2))

@@ -164,10 +164,13 @@ void main() {
 )";
 
 // Three octaves of noise, scrolled upwards at the rates "c11" to "c13", bend the pattern,
-// more towards the flames' tips. The pattern's alpha is the heat: "Density" thins it (-1:
-// nothing left) or thickens it; the colour runs from "ColorK1" at the fringe to ColorK1 +
-// ColorK2 in the core; "Brightness" says how opaque the flames are, three tenths (the
-// default) giving nine tenths at full heat.
+// more towards the flames' tips (the pattern tiles across, never from bottom to top), and
+// make its body flicker. The pattern's alpha is the heat:
+// "Density" thins it (-1: nothing left) or thickens it, and it fades into the ground along
+// the region's bottom edge. The colour runs from "ColorK1" at the fringe to ColorK1 +
+// ColorK2 where the heat is full, by the square of the heat, so that only the core is hot;
+// "Brightness" says how opaque the flames are, three tenths (the default) giving nine
+// tenths at full heat.
 #define VL_FIRE                                                                               \
     "uniform sampler2D Noise;\n"                                                              \
     "uniform sampler2D Pattern;\n"                                                            \
@@ -193,9 +196,11 @@ void main() {
     "               texture(Noise, v_uv * 3.0 + c13).r) / 3.0 - 0.5;\n"                       \
     "    if (!vl_finite(n)) n = 0.0;\n"                                                       \
     "    vec2 bent = v_uv + vec2(0.2, 0.35) * n * (1.0 - v_uv.y);\n"                          \
-    "    float heat = texture(Pattern, bent).a * (1.0 + Density);\n"                          \
+    "    bent.y = clamp(bent.y, 0.01, 0.99);\n"                                               \
+    "    float heat = texture(Pattern, bent).a * (1.0 + Density) * (1.0 + 0.9 * n) *\n"       \
+    "                 (1.0 - smoothstep(0.85, 1.0, v_uv.y));\n"                               \
     "    heat = vl_finite(heat) ? clamp(heat, 0.0, 1.0) : 0.0;\n"                             \
-    "    vec3 flame = clamp(ColorK1 + ColorK2 * heat, 0.0, 1.0);\n"                           \
+    "    vec3 flame = clamp(ColorK1 + ColorK2 * (heat * heat), 0.0, 1.0);\n"                  \
     "    float a = heat * Brightness * 3.0 * m;\n"                                            \
     "    a = vl_finite(a) ? clamp(a, 0.0, 1.0) : 0.0;\n"                                      \
     "    frag_color = vec4(flame, a);\n"                                                      \
