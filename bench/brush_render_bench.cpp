@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/pictures.h"
 #include "brushes/background_copy.h"
 #include "brushes/brush_object.h"
 #include "brushes/central_brushes.h"
@@ -61,6 +62,16 @@ struct Slide {
         Fire,
     };
 
+    // A 128 x 128 tile the document carries, for the pattern brush.
+    static inline const VL_LinkKey kTileKey{u"tile.dds", 1};
+    void AddPatternTile() {
+        VL_ResourceFile file;
+        file.name = kTileKey.name;
+        file.data = assets::EncodeDds(assets::PaintFirePattern(128, 128, 3));
+        manager.AddImageFiles(kTileKey, {std::move(file)});
+        manager.LoadDeviceObjects(device.get());
+    }
+
     // One brush of `kind` in FX mode over the whole picture.
     static std::unique_ptr<VL_FX_Constructor> MakeBrush(Kind kind, int i) {
         std::unique_ptr<VL_FX_Constructor> brush;
@@ -79,7 +90,7 @@ struct Slide {
             }
             case Kind::Pattern: {
                 auto pattern = std::make_unique<VL_PatternBrush>();
-                pattern->pattern_link = VL_ImageFileLink(93, u"common_res.dll");
+                pattern->pattern_link = VL_ImageFileLink(kTileKey);
                 pattern->size.Set(50);
                 pattern->angle.Set(30);
                 brush = std::move(pattern);
@@ -138,8 +149,12 @@ struct Slide {
         layer->CreateDeviceObjects();
         layer->Resize(kWidth, kHeight);
         layer->RestoreDeviceObjects();
+        if (kind == Kind::Pattern)
+            AddPatternTile();
+        // Render objects around the brushes themselves: the underwater brush is no slide item
+        // and cannot be copied as one.
         for (int i = 0; i < brushes; ++i)
-            objects.push_back(std::shared_ptr<VL_ABObj>(MakeBrush(kind, i)->CreateRenderObject()));
+            objects.push_back(std::make_shared<VL_BrushObj>(MakeBrush(kind, i)));
         MakeTexturedScreenQuad(*device, 0, 0, kWidth, kHeight, 0x80FFFFFF, layer->PictureTexture(),
                                bare_quad);
     }

@@ -48,6 +48,10 @@ void VL_PatternBrush::CreateDeviceObjects(const std::shared_ptr<gfx::Texture>& m
     const bool sequence = pattern_link.Key().name.ends_with(u".dll");
     pattern_set_ = sequence ? manager->GetSequenceTextureSet(pattern_link)
                             : manager->GetTextureSet(pattern_link);
+    // A module may hold a plain picture under the id (our built-in pack holds only those):
+    // it tiles as a sequence of one frame.
+    if (sequence && pattern_set_.Empty())
+        pattern_set_ = manager->GetTextureSet(pattern_link);
     pattern_set_.frame_index = 0;
     pattern_set_.last_switch_time = 0;
 }

@@ -30,7 +30,8 @@ public:
     UINTSclaleTo<float> offset_y{0.01f, 0.0f, 0};
 
     // Takes its own copy of the pattern's textures and frame times: a sequence kept as one
-    // resource of a module when the link names a ".dll", otherwise the link's images.
+    // resource of a module when the link names a ".dll" (or the module's plain picture when
+    // it holds no sequence there), otherwise the link's images.
     void CreateDeviceObjects(const std::shared_ptr<gfx::Texture>& mask) override;
     // Shows frame k of a sequence for (frame time k) units of phase, then the next.
     void FrameMove(float time) override;

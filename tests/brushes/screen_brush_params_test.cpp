@@ -183,6 +183,21 @@ TEST_F(ScreenBrushParams, ASequenceShowsEachFrameForItsTimeThenStartsAgain) {
     EXPECT_EQ(set.textures[0], first);
 }
 
+// A module that holds a plain picture where a sequence was asked for (as our built-in pack
+// does) gives a pattern of one frame.
+TEST_F(ScreenBrushParams, AModulePictureThatIsNoSequenceTilesAsOneFrame) {
+    VL_PatternBrush pattern;
+    pattern.pattern_link = VL_ImageFileLink(93, u"common_res.dll");
+    VL_BrushObj& object = world.Add(pattern);
+    const auto& set = static_cast<const VL_PatternBrush&>(object.Brush()).PatternSet();
+    ASSERT_EQ(set.textures.size(), 1u);
+    EXPECT_EQ(set.width, 256u);
+    const auto draws = Frame(0.1f);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0]->Param("Pattern")->texture, set.textures[0]);
+    ExpectFloats(Floats(*draws[0], "coord_transf"), {0.25f, 0, 0, 0.125f}, "coord_transf");
+}
+
 // A damaged sequence may keep more frame times than frames: those times show its last frame.
 TEST_F(ScreenBrushParams, AFrameTimeWithoutAFrameShowsTheLastFrame) {
     const VL_ImageFileLink link(VL_LinkKey{u"short.dll", 5});
