@@ -15,13 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "archive/text.h"
 #include "assets/demo/demo_scene.h"
 #include "assets/demo/embedded_demo.h"
+#include "brushes/fx_constructor.h"
 #include "document/document.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/recording.h"
 #include "platform/modules/pe_builder.h"
 #include "resources/doc_res_manager.h"
+#include "scene/slide_container.h"
 #include "scene/slide_show.h"
 
 namespace vellumo {
@@ -160,7 +163,7 @@ TEST_F(SceneDriverTest, FirstFrameSplashSecondLoadsThirdPlays) {
     Frame(driver, *device, 0);
     EXPECT_TRUE(slot.loaded);
     ASSERT_TRUE(slot.slide_show);
-    EXPECT_EQ(slot.slide_show->slides.size(), 4u);  // the demo
+    EXPECT_EQ(slot.slide_show->slides.size(), 6u);  // the demo
     EXPECT_EQ(CurrentDocResManager(), slot.resource_manager.get());
     EXPECT_TRUE(recording_->Texts("Draw").empty());
     EXPECT_TRUE(recording_->Texts("Clear").empty());
@@ -272,20 +275,31 @@ TEST_F(SceneDriverTest, DocumentThatCannotBeLoadedGivesTheErrorValueAndOneLine) 
     }
 }
 
-TEST(DemoScene, IsFourSlidesWithTheirPicturesAndReadsBackAsWritten) {
+TEST(DemoScene, IsSixSlidesWithTheirPicturesAndReadsBackAsWritten) {
     const auto bytes = DemoSceneBytes();
     EXPECT_EQ(bytes, DemoSceneBytes());  // made the same way every time
     // The player carries the document the build wrote from the same description.
     const auto embedded = EmbeddedDemoScene();
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), embedded.begin(), embedded.end()));
     const SceneDocument document = ReadDocument(bytes);
-    ASSERT_EQ(document.slide_show->slides.size(), 4u);
+    ASSERT_EQ(document.slide_show->slides.size(), 6u);
     const auto& slides = document.slide_show->slides;
     EXPECT_EQ(slides[0]->image_layer->image.Key(), (VL_LinkKey{u"common_res.dll", 5}));
     EXPECT_EQ(slides[0]->image_layer->camera.mode.Value(), 0);
     for (int i : {1, 2}) {
         EXPECT_NE(slides[i]->image_layer->camera.mode.Value(), 0);
         EXPECT_TRUE(document.resources->ImageFiles().contains(slides[i]->image_layer->image.Key()));
+    }
+    // The bay and the aurora: their pictures, and the painted mask of every brush that has one.
+    for (int i : {4, 5}) {
+        EXPECT_TRUE(document.resources->ImageFiles().contains(slides[i]->image_layer->image.Key()));
+        EXPECT_GE(slides[i]->visual_items.size(), 3u);
+        for (const auto& item : slides[i]->visual_items) {
+            const auto* brush = dynamic_cast<const VL_FX_Constructor*>(item.get());
+            ASSERT_NE(brush, nullptr);
+            EXPECT_TRUE(document.resources->GuidImages().contains(brush->mask_key))
+                << ToUtf8(brush->name);
+        }
     }
     EXPECT_EQ(WriteDocument(document), bytes);
 }
