@@ -38,8 +38,9 @@ public:
     // The phase, then the bump transform: a turn by 4.5 × phase scaled by the bump scale.
     void FrameMove(float time) override;
     // "BumpMap", "BampTrans", "P1", "P2", "Time", "Direction1", "Direction2", "Shadows",
-    // "Vhalf" and "Color", then the picture area. A shape the program cannot use (0, 1 or
-    // above 0.02 × 100) is sent as it comes; the program then shows the picture undisturbed.
+    // "Vhalf" and "Color", then the picture area. A shape σ the light law cannot use (0, 1
+    // or above 2) gives non-finite "P1" or "P2", sent as they come; the program then shows
+    // the picture undisturbed.
     void Render(VL_ABRender& renderer) override;
     bool Draws() const override { return true; }
 
