@@ -8,6 +8,9 @@
 // Each
 // frame waits for the GPU (glFinish), since llvmpipe renders asynchronously. The counters
 // say how many GL objects the back end made during the timed frames: none in steady state.
+// BM_SlideOneFxBrush draws one of each other brush in FX mode over the whole picture, to
+// set beside the bare pass over the picture so far: the pattern, copy and light programs
+// are a lookup or a blend; waves, underwater, water and fire do more per pixel.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -16,10 +19,18 @@
 #include <string>
 #include <vector>
 
+#include "assets/pictures.h"
+#include "brushes/background_copy.h"
 #include "brushes/brush_object.h"
 #include "brushes/central_brushes.h"
+#include "brushes/fire_fx.h"
+#include "brushes/light_fx.h"
 #include "brushes/move_fx.h"
+#include "brushes/pattern_brush.h"
 #include "brushes/register_brushes.h"
+#include "brushes/underwater_fx.h"
+#include "brushes/water_fx.h"
+#include "brushes/waves_fx.h"
 #include "lights/image_layer.h"
 #include "platform/gfx/device.h"
 #include "resources/doc_res_manager.h"
@@ -38,7 +49,93 @@ struct Slide {
     std::vector<std::shared_ptr<VL_ABObj>> objects;
     ScreenQuad bare_quad;
 
-    enum class Kind { RadialWave, Move };
+    enum class Kind {
+        RadialWave,
+        Move,
+        Pattern,
+        Copy,
+        Light,
+        SecondLight,
+        Waves,
+        Underwater,
+        Water,
+        Fire,
+    };
+
+    // A 128 x 128 tile the document carries, for the pattern brush.
+    static inline const VL_LinkKey kTileKey{u"tile.dds", 1};
+    void AddPatternTile() {
+        VL_ResourceFile file;
+        file.name = kTileKey.name;
+        file.data = assets::EncodeDds(assets::PaintFirePattern(128, 128, 3));
+        manager.AddImageFiles(kTileKey, {std::move(file)});
+        manager.LoadDeviceObjects(device.get());
+    }
+
+    // One brush of `kind` in FX mode over the whole picture.
+    static std::unique_ptr<VL_FX_Constructor> MakeBrush(Kind kind, int i) {
+        std::unique_ptr<VL_FX_Constructor> brush;
+        switch (kind) {
+            case Kind::RadialWave: {
+                auto wave = std::make_unique<VL_RadialWaveFX>();
+                wave->centre.Set(Vec3{200.0f + 150.0f * float(i), 384, 0});
+                brush = std::move(wave);
+                break;
+            }
+            case Kind::Move: {
+                auto move = std::make_unique<VL_MoveFX>();
+                move->second_amplitude.Set(500);
+                brush = std::move(move);
+                break;
+            }
+            case Kind::Pattern: {
+                auto pattern = std::make_unique<VL_PatternBrush>();
+                pattern->pattern_link = VL_ImageFileLink(kTileKey);
+                pattern->size.Set(50);
+                pattern->angle.Set(30);
+                brush = std::move(pattern);
+                break;
+            }
+            case Kind::Copy: {
+                auto copy = std::make_unique<VL_BackgroundCopy>();
+                copy->rectangle.x.Set(100);
+                copy->vertical_flag.Set(1);
+                brush = std::move(copy);
+                break;
+            }
+            case Kind::Light:
+                brush = std::make_unique<VL_LightFX>();
+                break;
+            case Kind::SecondLight: {
+                auto light = std::make_unique<VL_LightFX_II>();
+                light->amplitude.Set(50);
+                light->blend_mode.Set(2);
+                light->colour.Set(0x0040A0FF);
+                brush = std::move(light);
+                break;
+            }
+            case Kind::Waves:
+                brush = std::make_unique<VL_WavesFX>();
+                break;
+            case Kind::Underwater:
+                brush = std::make_unique<VL_UnderwaterFX>();
+                break;
+            case Kind::Water:
+                brush = std::make_unique<VL_WaterFX>();
+                break;
+            case Kind::Fire: {
+                auto fire = std::make_unique<VL_FireFX>();
+                fire->quad.corners[0].Set(Vec3{0, 0, 0});
+                fire->quad.corners[1].Set(Vec3{0, 768, 0});
+                fire->quad.corners[2].Set(Vec3{1024, 0, 0});
+                fire->quad.corners[3].Set(Vec3{1024, 768, 0});
+                brush = std::move(fire);
+                break;
+            }
+        }
+        brush->fx_mode.Set(1);
+        return brush;
+    }
 
     explicit Slide(int brushes, Kind kind = Kind::RadialWave) {
         std::string error;
@@ -52,19 +149,12 @@ struct Slide {
         layer->CreateDeviceObjects();
         layer->Resize(kWidth, kHeight);
         layer->RestoreDeviceObjects();
-        for (int i = 0; i < brushes; ++i) {
-            if (kind == Kind::Move) {
-                VL_MoveFX move;
-                move.fx_mode.Set(1);
-                move.second_amplitude.Set(500);
-                objects.push_back(std::shared_ptr<VL_ABObj>(move.CreateRenderObject()));
-                continue;
-            }
-            VL_RadialWaveFX wave;
-            wave.fx_mode.Set(1);
-            wave.centre.Set(Vec3{200.0f + 150.0f * float(i), 384, 0});
-            objects.push_back(std::shared_ptr<VL_ABObj>(wave.CreateRenderObject()));
-        }
+        if (kind == Kind::Pattern)
+            AddPatternTile();
+        // Render objects around the brushes themselves: the underwater brush is no slide item
+        // and cannot be copied as one.
+        for (int i = 0; i < brushes; ++i)
+            objects.push_back(std::make_shared<VL_BrushObj>(MakeBrush(kind, i)));
         MakeTexturedScreenQuad(*device, 0, 0, kWidth, kHeight, 0x80FFFFFF, layer->PictureTexture(),
                                bare_quad);
     }
@@ -153,6 +243,16 @@ void BM_SlideFxMoveBrushes(benchmark::State& state) {
     Run(state, static_cast<int>(state.range(0)), Slide::BarePass::None, Slide::Kind::Move);
 }
 
+// One brush of each kind; the label names it.
+void BM_SlideOneFxBrush(benchmark::State& state) {
+    static constexpr const char* kNames[] = {"pattern", "copy",       "light", "second light",
+                                             "waves",   "underwater", "water", "fire"};
+    const auto index = static_cast<std::size_t>(state.range(0));
+    state.SetLabel(kNames[index]);
+    Run(state, 1, Slide::BarePass::None,
+        static_cast<Slide::Kind>(static_cast<int>(Slide::Kind::Pattern) + int(index)));
+}
+
 BENCHMARK(BM_SlideNoBrush)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_SlideBareBlendedPass)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_SlideBareBlendedPassOverPictureSoFar)
@@ -170,6 +270,12 @@ BENCHMARK(BM_SlideFxMoveBrushes)
     ->Arg(1)
     ->Arg(2)
     ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+
+BENCHMARK(BM_SlideOneFxBrush)
+    ->DenseRange(0, 7)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();

@@ -8,9 +8,16 @@
 
 #include "assets/demo/creature_slides.h"
 #include "assets/demo/demo_sounds.h"
+#include "assets/pictures.h"
+#include "brushes/background_copy.h"
 #include "brushes/brush_bases.h"
 #include "brushes/central_brushes.h"
+#include "brushes/fire_fx.h"
+#include "brushes/light_fx.h"
+#include "brushes/pattern_brush.h"
+#include "brushes/water_fx.h"
 #include "brushes/waterfall_fx.h"
+#include "brushes/waves_fx.h"
 #include "lights/image_layer.h"
 #include "resources/doc_res_manager.h"
 #include "scene/slide_container.h"
@@ -92,6 +99,69 @@ std::vector<std::uint8_t> Bmp(std::uint32_t width, std::uint32_t height, Shade s
 
 constexpr std::uint32_t kHarbourW = 384, kHarbourH = 576;
 constexpr std::uint32_t kAuroraW = 768, kAuroraH = 288;
+
+// A bay at dusk, wide: a lighthouse on a headland to the left, a far island, the moon over
+// a still, dark sea that the brushes of its slide bring to life. The sea holds no
+// reflection of its own: the slide's background copy makes it.
+constexpr std::uint32_t kBayW = 768, kBayH = 432;
+constexpr float kBayHorizon = 0.56f;
+constexpr float kBayLampX = 0.14f, kBayLampY = 0.185f;
+
+std::vector<std::uint8_t> DemoBayPicture() {
+    const float aspect = float(kBayW) / float(kBayH);
+    return Bmp(kBayW, kBayH, [aspect](std::uint32_t px, std::uint32_t py, float x, float y) -> Rgb {
+        const float horizon = kBayHorizon;
+        if (y >= horizon) {
+            const float depth = (y - horizon) / (1 - horizon);
+            Rgb c = Mix(Rgb{0.16f, 0.12f, 0.24f}, Rgb{0.02f, 0.03f, 0.08f}, std::sqrt(depth));
+            // Faint swell lines, closer together towards the horizon.
+            const float line = std::sin(std::log(depth + 0.02f) * 40.0f + std::sin(x * 9.0f));
+            return Add(c, {0.1f, 0.1f, 0.16f}, 0.15f * std::max(line, 0.0f) * (1 - depth));
+        }
+        // Sky: night above, the afterglow along the horizon.
+        const float t = y / horizon;
+        Rgb c = Mix(Rgb{0.03f, 0.05f, 0.17f}, Rgb{0.3f, 0.2f, 0.42f}, Smooth(0.2f, 0.85f, t));
+        c = Mix(c, Rgb{0.95f, 0.55f, 0.35f}, Smooth(0.7f, 1.0f, t) * 0.75f);
+        const float mx = (x - 0.72f) * aspect, my = y - 0.2f;
+        const float d = std::sqrt(mx * mx + my * my);
+        c = Add(c, {0.9f, 0.85f, 0.65f}, 0.3f * std::exp(-d * 8.0f));
+        if (d < 0.045f)
+            c = Mix(Rgb{1.0f, 0.97f, 0.86f}, Rgb{0.88f, 0.85f, 0.74f}, d / 0.045f);
+        else if ((Hash(px, py + 91) & 1023u) == 0 && t < 0.6f)
+            c = Add(c, {1, 1, 1}, 0.45f + float(Hash(py, px) & 255u) / 600.0f);
+        // The far island to the right, rising from the horizon and sinking back.
+        if (x > 0.52f && x < 0.92f) {
+            const float k = (x - 0.52f) / 0.4f;
+            const float island = horizon - std::sin(k * 3.1415927f) *
+                                               (0.05f + 0.015f * std::sin(k * 19.0f)) *
+                                               (0.6f + 0.4f * std::sin(k * 5.0f + 0.4f));
+            if (y > island)
+                c = Mix(c, Rgb{0.17f, 0.12f, 0.25f}, 0.9f);
+        }
+        // The headland, and the lighthouse on it with its lit lamp.
+        const float slope = Smooth(0.2f, 0.36f, x);
+        const float rock =
+            horizon - 0.09f + 0.09f * slope + 0.006f * (1 - slope) * std::sin(x * 90.0f);
+        if (x < 0.4f && y > rock)
+            return {0.04f, 0.04f, 0.07f};
+        const float base = horizon - 0.088f, top = 0.2f;
+        if (y > top && y < base) {
+            const float k = (y - top) / (base - top);
+            const float half = 0.014f + 0.008f * k;
+            if (std::fabs(x - kBayLampX) < half) {
+                const bool band = int((y - top) / 0.05f) % 2 == 1;
+                const float lit = 0.5f + 0.5f * (1.0f - (x - kBayLampX + half) / (2 * half));
+                const Rgb wall = band ? Rgb{0.6f, 0.1f, 0.1f} : Rgb{0.86f, 0.85f, 0.8f};
+                return {wall.r * lit, wall.g * lit, wall.b * lit};
+            }
+        }
+        if (y > top - 0.035f && y <= top && std::fabs(x - kBayLampX) < 0.012f)
+            return {1.0f, 0.9f, 0.55f};
+        if (y > top - 0.05f && y <= top - 0.035f && std::fabs(x - kBayLampX) < 0.016f)
+            return {0.25f, 0.08f, 0.08f};  // the lantern's roof
+        return c;
+    });
+}
 
 }  // namespace
 
@@ -189,6 +259,10 @@ std::vector<std::uint8_t> DemoAuroraPicture() {
 
 namespace {
 
+// A fixed modification time (1 January 2024 as a Windows file time), so the bytes of the
+// demo never change from one build to the next.
+constexpr std::int64_t kPictureTime = 133485408000000000;
+
 // A picture the document carries: a link by (path, modification time) and the file's bytes
 // in the resource manager's image table under that key.
 VL_ImageFileLink Embed(VL_DocResManager& manager, std::u16string path, std::int64_t time,
@@ -276,9 +350,176 @@ std::shared_ptr<VL_SlideContainer> BrushSlide() {
     return slide;
 }
 
-// A fixed modification time (1 January 2024 as a Windows file time), so the bytes of the
-// demo never change from one build to the next.
-constexpr std::int64_t kPictureTime = 133485408000000000;
+// A painted mask for a brush, kept in the document under the brush's mask key: white, its
+// alpha a function of the picture's (u, v) in 0..1.
+template <typename Alpha>
+void AddMask(VL_DocResManager& manager, std::u16string_view key, Alpha alpha) {
+    constexpr std::uint32_t kSize = 256;
+    assets::Picture mask{kSize, kSize, true, std::vector<std::uint8_t>(kSize * kSize * 4, 255)};
+    for (std::uint32_t y = 0; y < kSize; ++y)
+        for (std::uint32_t x = 0; x < kSize; ++x) {
+            const float a = alpha((float(x) + 0.5f) / kSize, (float(y) + 0.5f) / kSize);
+            mask.bgra[(y * kSize + x) * 4 + 3] =
+                std::uint8_t(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f));
+        }
+    manager.AddGuidImage(
+        VL_GuidImage{*ParseGuid(key), u"", true, VL_DataBlock{u"mask", assets::EncodeDds(mask)}});
+}
+
+// "Bay lights": the bay at dusk with its sea come alive. The sky, the island and the
+// lighthouse are mirrored into the sea by a background copy, a water surface ripples over
+// the reflection and glints in the moonlight, and the lamp's glow swells and fades.
+std::shared_ptr<VL_SlideContainer> BayLightsSlide(VL_DocResManager& manager) {
+    const float horizon = kBayHorizon;
+    const float w = float(kBayW), h = float(kBayH);
+    auto slide = Slide({u"Bay lights", 0, 100, 50},
+                       Embed(manager, u"demo\\bay.bmp", kPictureTime, DemoBayPicture()));
+    slide->display_time.Set(8);
+
+    // The reflection: the picture mirrored about the horizon, fading with depth.
+    auto copy = DemoBrush<VL_BackgroundCopy>(u"Reflection",
+                                             u"{9E405F61-7283-4D94-BEA5-C6D7E8F90A1B}", 0, 0, w, h);
+    copy->vertical_flag.Set(1);
+    copy->rectangle.y.Set(-std::int32_t(std::lround((2 * horizon - 1) * h)));
+    AddMask(manager, u"{9E405F61-7283-4D94-BEA5-C6D7E8F90A1B}", [horizon](float, float v) {
+        return 0.7f * Smooth(horizon, horizon + 0.01f, v) * (1.0f - 1.2f * (v - horizon));
+    });
+
+    // The sea: ripples drifting to the right, glints where they face the moon.
+    auto water =
+        DemoBrush<VL_WaterFX>(u"Sea", u"{AF516072-8394-4EA5-8FB6-D7E8F90A1B2C}", 0, 0, w, h);
+    water->fx_mode.Set(1);
+    water->scale.Set(12);
+    water->bump_scale.Set(30);
+    water->shape.Set(50);
+    water->drift.Set(60);
+    water->wavelength.Set(40);
+    water->angle.Set(0);
+    water->shadows.Set(40);
+    water->light_height.Set(4);
+    water->colour.Set(0x00FFE8D8);
+    water->speed.Set(20);
+    AddMask(manager, u"{AF516072-8394-4EA5-8FB6-D7E8F90A1B2C}",
+            [horizon](float, float v) { return Smooth(horizon, horizon + 0.04f, v); });
+
+    // The lamp: a warm glow screened over the lantern, swelling and fading.
+    auto lamp =
+        DemoBrush<VL_LightFX_II>(u"Lamp", u"{B0627183-94A5-4FB6-90C7-E8F90A1B2C3D}", 0, 0, w, h);
+    lamp->fx_mode.Set(1);
+    lamp->mode.Set(1);  // pulse
+    lamp->speed.Set(12);
+    lamp->amplitude.Set(90);
+    lamp->blend_mode.Set(1);  // "Blend_Screen"
+    lamp->colour.Set(0x0050C8FF);
+    const float aspect = w / h;
+    AddMask(manager, u"{B0627183-94A5-4FB6-90C7-E8F90A1B2C3D}", [aspect](float u, float v) {
+        const float dx = (u - kBayLampX) * aspect, dy = v - kBayLampY;
+        return std::exp(-(dx * dx + dy * dy) / (2 * 0.045f * 0.045f));
+    });
+
+    // Drawn from the last to the first: the copy, the water over it, the glow over all.
+    slide->visual_items.push_back(std::move(lamp));
+    slide->visual_items.push_back(std::move(water));
+    slide->visual_items.push_back(std::move(copy));
+    return slide;
+}
+
+// Three frames of stars that come and go: a few sparkles each, on a transparent tile.
+std::vector<std::uint8_t> TwinkleFrame(std::uint32_t frame) {
+    constexpr std::uint32_t kSize = 128;
+    assets::Picture tile{kSize, kSize, true, std::vector<std::uint8_t>(kSize * kSize * 4, 0)};
+    for (std::uint32_t star = 0; star < 6; ++star) {
+        const std::uint32_t hash = Hash(star * 3 + frame, 977);
+        const float cx = float(hash % kSize), cy = float((hash >> 8) % kSize);
+        const float size = 1.2f + float((hash >> 16) % 100) / 60.0f;
+        for (std::uint32_t y = 0; y < kSize; ++y)
+            for (std::uint32_t x = 0; x < kSize; ++x) {
+                const float dx = float(x) - cx, dy = float(y) - cy;
+                // A soft core with thin rays along the axes.
+                const float core = std::exp(-(dx * dx + dy * dy) / (size * size));
+                const float rays = std::exp(-std::fabs(dx * dy) / size) *
+                                   std::exp(-(dx * dx + dy * dy) / (16 * size * size));
+                const float a = std::clamp(core + 0.6f * rays, 0.0f, 1.0f);
+                std::uint8_t* p = &tile.bgra[(y * kSize + x) * 4];
+                const std::uint8_t alpha = std::uint8_t(std::lround(a * 255.0f));
+                if (alpha > p[3]) {
+                    p[0] = 255;
+                    p[1] = 240;
+                    p[2] = 225;
+                    p[3] = alpha;
+                }
+            }
+    }
+    return assets::EncodeDds(tile);
+}
+
+// "Aurora night": the aurora's curtains sway and breathe, stars twinkle above them, and a
+// campfire burns on the near ridge.
+std::shared_ptr<VL_SlideContainer> AuroraNightSlide(VL_DocResManager& manager) {
+    const float w = float(kAuroraW), h = float(kAuroraH);
+    auto slide = Slide({u"Aurora night", 0, 100, 50},
+                       Embed(manager, u"demo\\aurora.bmp", kPictureTime, DemoAuroraPicture()));
+    slide->display_time.Set(8);
+    const auto sky = [](float, float v) { return 1.0f - Smooth(0.42f, 0.6f, v); };
+
+    // The curtains: slow waves running along them, displacing them up and down.
+    auto waves = DemoBrush<VL_WavesFX>(u"Swaying curtains",
+                                       u"{C1738294-A5B6-4C07-A1D8-F90A1B2C3D4E}", 0, 0, w, h);
+    waves->fx_mode.Set(1);
+    waves->amplitude.Set(36);
+    waves->wavelength.Set(220);
+    waves->speed.Set(20);
+    AddMask(manager, u"{C1738294-A5B6-4C07-A1D8-F90A1B2C3D4E}", sky);
+
+    // The stars: a three-frame sequence the document carries, tiled over the upper sky.
+    const VL_LinkKey stars_key{u"demo\\stars.dds", kPictureTime};
+    ResourceFileList frames;
+    for (std::uint32_t f = 0; f < 3; ++f) {
+        VL_ResourceFile file;
+        file.name = u"demo\\stars" + std::u16string(1, char16_t(u'1' + f)) + u".dds";
+        file.data = TwinkleFrame(f);
+        frames.push_back(std::move(file));
+    }
+    manager.AddImageFiles(stars_key, std::move(frames));
+    manager.AddFrameTimes(stars_key, {0.45f, 0.35f, 0.55f});
+    auto stars = DemoBrush<VL_PatternBrush>(u"Twinkling stars",
+                                            u"{D2849305-B6C7-4D18-B2E9-0A1B2C3D4E5F}", 0, 0, w, h);
+    stars->pattern_link = VL_ImageFileLink(stars_key);
+    stars->size.Set(150);
+    stars->angle.Set(17);
+    AddMask(manager, u"{D2849305-B6C7-4D18-B2E9-0A1B2C3D4E5F}",
+            [](float, float v) { return 1.0f - Smooth(0.15f, 0.4f, v); });
+
+    // The curtains breathe: brighter and dimmer every few seconds.
+    auto glow = DemoBrush<VL_LightFX>(u"Breathing light", u"{E3950A16-C7D8-4E29-83FA-1B2C3D4E5F60}",
+                                      0, 0, w, h);
+    glow->amplitude.Set(45);
+    glow->speed.Set(9);
+    AddMask(manager, u"{E3950A16-C7D8-4E29-83FA-1B2C3D4E5F60}", sky);
+
+    // The campfire: flames on their own grid, rising from the near ridge.
+    auto fire = DemoBrush<VL_FireFX>(u"Campfire", u"{F4A61B27-D8E9-4F3A-94AB-2C3D4E5F6071}",
+                                     0.44f * w, 0.47f * h, 0.56f * w, 0.93f * h);
+    fire->brightness.Set(26);
+    fire->density.Set(88);
+    fire->repeat.Set(100);
+    fire->colour1.Set(0x0050E8FF);
+    fire->colour2.Set(0x000A28E0);
+    // Narrow at the tips, wide at the embers.
+    AddMask(manager, u"{F4A61B27-D8E9-4F3A-94AB-2C3D4E5F6071}", [](float u, float v) {
+        const float rise = Smooth(0.47f, 0.93f, v);
+        const float half = 0.012f + 0.045f * rise;
+        return Smooth(half, half * 0.4f, std::fabs(u - 0.5f));
+    });
+
+    // Drawn from the last to the first: the fire, the light, the stars over it, and the
+    // waves through everything in the sky.
+    slide->visual_items.push_back(std::move(waves));
+    slide->visual_items.push_back(std::move(stars));
+    slide->visual_items.push_back(std::move(glow));
+    slide->visual_items.push_back(std::move(fire));
+    return slide;
+}
 
 // The background music, carried by the document, and a chime on the harbour slide that
 // sounds every few seconds, a little to the left.
@@ -322,6 +563,8 @@ SceneDocument BuildDemoScene() {
                            Embed(manager, u"demo\\aurora.bmp", kPictureTime, DemoAuroraPicture())));
     AddDemoSounds(document);
     slides.push_back(BrushSlide());
+    slides.push_back(BayLightsSlide(manager));
+    slides.push_back(AuroraNightSlide(manager));
     slides.push_back(AquariumSlide(manager));
     slides.push_back(FlockSlide(manager));
     slides.push_back(GhostSlide(manager,

@@ -11,7 +11,7 @@
 
 namespace vellumo {
 
-// The demo as a document in memory: seven slides, each fading through black into the next.
+// The demo as a document in memory: nine slides, each fading through black into the next.
 //   0 "Valley": the built-in landscape ("common_res.dll" 5), the camera still, so the
 //     picture position alone places it;
 //   1 "Harbour at night": a tall picture carried by the document, under the slow camera;
@@ -19,7 +19,11 @@ namespace vellumo {
 //   2 "Aurora": a panorama carried by the document, the camera zooming further; in Fit it
 //     shows bars above and below;
 //   3 "Brushes": the landscape again under a stream, a swell about the sun and ripples;
-//   4 "Aquarium", 5 "Flock", 6 "Ghosts": fish, gulls and ghosts (creature_slides.h).
+//   4 "Bay lights": a wide bay of our own at dusk, the sky mirrored into the sea by a
+//     background copy, a water surface rippling and glinting over it, the lamp glowing;
+//   5 "Aurora night": the aurora's curtains swaying under waves and breathing under a
+//     light brush, twinkling stars (a pattern playing an image sequence) and a campfire.
+//   6 "Aquarium", 7 "Flock", 8 "Ghosts": fish, gulls and ghosts (creature_slides.h).
 // Under the slides plays a piece of background music of our own (demo_sounds.h), and the
 // harbour slide has a WAV sound item, a chime every few seconds.
 // Item families add their items here as they come to play.

@@ -110,6 +110,11 @@ std::vector<PosTexVertex> BrushGridVertices(const std::array<Vec3, 4>& corners, 
     for (std::size_t k = 0; k < 4; ++k)
         q[k] = {corners[k].x, corners[k].y, corners[k].z, corners[k].x / image_width,
                 corners[k].y / image_height};
+    return BrushGridVertices(q, columns, rows);
+}
+
+std::vector<PosTexVertex> BrushGridVertices(const std::array<PosTexVertex, 4>& q,
+                                            std::uint32_t columns, std::uint32_t rows) {
     const auto lerp = [](const PosTexVertex& a, const PosTexVertex& b, float t) {
         return PosTexVertex{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z),
                             a.u + t * (b.u - a.u), a.v + t * (b.v - a.v)};
@@ -178,15 +183,21 @@ void VL_FX_Constructor::CreateGrid(std::uint32_t columns, std::uint32_t rows) {
     UpdateGeometry();
 }
 
+std::array<PosTexVertex, 4> VL_FX_Constructor::GridCorners() const {
+    const ImageMetrics& metrics = CurrentImageMetrics();
+    std::array<PosTexVertex, 4> corners;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const Vec3 p = quad.corners[k].Value();
+        corners[k] = {p.x, p.y, p.z, p.x / metrics.image_width, p.y / metrics.image_height};
+    }
+    return corners;
+}
+
 void VL_FX_Constructor::UpdateGeometry() {
     if (grid_.vertices == nullptr)
         return;
-    const ImageMetrics& metrics = CurrentImageMetrics();
-    std::array<Vec3, 4> corners;
-    for (std::size_t k = 0; k < 4; ++k)
-        corners[k] = quad.corners[k].Value();
-    const std::vector<PosTexVertex> vertices = BrushGridVertices(
-        corners, metrics.image_width, metrics.image_height, grid_columns_, grid_rows_);
+    const std::vector<PosTexVertex> vertices =
+        BrushGridVertices(GridCorners(), grid_columns_, grid_rows_);
     std::span<std::uint8_t> locked = grid_.vertices->Lock();
     std::memcpy(locked.data(), vertices.data(),
                 std::min(locked.size(), vertices.size() * sizeof(PosTexVertex)));

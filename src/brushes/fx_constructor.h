@@ -33,6 +33,9 @@ float FractalNoise(float x, float scale, float persistence, int octaves);
 std::vector<PosTexVertex> BrushGridVertices(const std::array<Vec3, 4>& corners, float image_width,
                                             float image_height, std::uint32_t columns,
                                             std::uint32_t rows);
+// The same between four corners that carry texture coordinates of their own.
+std::vector<PosTexVertex> BrushGridVertices(const std::array<PosTexVertex, 4>& corners,
+                                            std::uint32_t columns, std::uint32_t rows);
 // Two triangles per cell, as a triangle list.
 std::vector<std::uint16_t> BrushGridIndices(std::uint32_t columns, std::uint32_t rows);
 
@@ -60,6 +63,9 @@ public:
     virtual void CreateDeviceObjects(const std::shared_ptr<gfx::Texture>& mask);
     // Lays the grid (when the family made one) over the quad at the current image size.
     void UpdateGeometry();
+    // The grid's four corners: the quad's, with their places in the picture as texture
+    // coordinates. Families whose texture runs over the region itself replace them.
+    virtual std::array<PosTexVertex, 4> GridCorners() const;
     void SetMask(std::shared_ptr<gfx::Texture> mask) { mask_texture_ = std::move(mask); }
     const std::shared_ptr<gfx::Texture>& MaskTexture() const { return mask_texture_; }
     // Advances the phase by the time since the last call (at most 0.2 s) times the speed;

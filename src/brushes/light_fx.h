@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -8,7 +9,13 @@
 
 namespace vellumo {
 
-// Brightens the picture by a multiplier that pulses, blinks or flickers.
+// How the strength of the light brushes follows the phase: a sine between 0 and 1, the same
+// cut to 0 or 1 at its middle, fractal noise between 0 and 1, or always 1.
+enum class LightWave { Pulse, Blink, Flicker, Constant };
+float LightStrength(LightWave wave, float phase);
+
+// Brightens the picture by a multiplier that pulses, blinks or flickers. Drives the light
+// program (effects/overlay_brush_effects.cpp, "common_res.dll" 76, "Main" and "MainFX").
 class VL_LightFX : public VL_FX_Constructor {
 public:
     static constexpr std::u16string_view kClassName = u"VL_LightFX";
@@ -21,10 +28,18 @@ public:
 
     UINTSclaleTo<float> amplitude{0.01f, 0.0f, 40};
     MediaParamT<std::int32_t> mode{0};  // 1: blink; 2 or more: flicker; otherwise pulse
+
+    // "multiplier" = intensity × amplitude × strength, then the picture area.
+    void Render(VL_ABRender& renderer) override;
+    bool Draws() const override { return true; }
+    float Multiplier() const;
 };
 
 // Blends a colour over the picture with one of four blend techniques, its strength constant,
-// pulsing, blinking or flickering.
+// pulsing, blinking or flickering. Drives the light program's blend techniques
+// (effects/overlay_brush_effects.cpp, "common_res.dll" 76: "Blend_Normal", "Blend_Screen",
+// "PS_ColorDodge", "Blend_Sum"), which read the picture as "Texture1" and the mask as
+// "Texture2" and draw in plain and FX mode alike.
 class VL_LightFX_II : public VL_FX_Constructor {
 public:
     static constexpr std::u16string_view kClassName = u"VL_LightFX_II";
@@ -39,6 +54,12 @@ public:
     MediaParamT<std::int32_t> mode{0};  // 1: pulse; 2: blink; 3: flicker; otherwise constant
     MediaParamT<std::int32_t> blend_mode{0};
     MediaColor colour{0x00000000};
+
+    // "BlendColor", "Texture2", "Texture1" and the technique of the blend mode (none for an
+    // unknown mode: the effect's current one draws), then the picture area.
+    void Render(VL_ABRender& renderer) override;
+    bool Draws() const override { return true; }
+    std::array<float, 4> BlendColor() const;
 };
 
 }  // namespace vellumo

@@ -1,5 +1,7 @@
 #include "brushes/underwater_fx.h"
 
+#include "platform/gfx/effect.h"
+
 namespace vellumo {
 
 VL_UnderwaterFX::VL_UnderwaterFX() {
@@ -18,6 +20,21 @@ void VL_UnderwaterFX::WriteRecord(VL_IOF_Virtual& ar) const {
     amplitude.WriteValue(ar, "amplitude");
     wavelength.WriteValue(ar, "wavelength");
     VL_FX_Constructor::WriteRecord(ar);
+}
+
+void VL_UnderwaterFX::Render(VL_ABRender& renderer) {
+    // Over a picture that failed to load there is nothing to wobble: drawing would fill the
+    // picture area from an unbound texture.
+    if (renderer.BackgroundTexture() == nullptr)
+        return;
+    if (gfx::Effect* effect = BrushEffect()) {
+        const float f = 1.0f / wavelength.Result();
+        const std::array<float, 2> frequency = {Aspect(renderer) * f, f};
+        effect->SetFloatArray("frequency", frequency);
+        effect->SetFloat("amplitude", amplitude.Result());
+        effect->SetFloat("time", Phase() * 0.08f);
+    }
+    DrawOverImage(renderer);
 }
 
 }  // namespace vellumo

@@ -8,7 +8,8 @@
 namespace vellumo {
 
 // Wobbles the picture as if seen through moving water. Never created by name: the
-// underwater light embeds one by value.
+// underwater light embeds one by value. Drives the underwater program
+// (effects/water_fire_effects.cpp, "common_res.dll" 88, "Main" and "MainFX").
 class VL_UnderwaterFX : public VL_FX_Constructor {
 public:
     static constexpr std::u16string_view kClassName = u"VL_UnderwaterFX";
@@ -21,6 +22,11 @@ public:
 
     UINTSclaleTo<float> amplitude{0.000125f, 0.0f, 50};
     UINTSclaleTo<float> wavelength{0.002f, 0.001f, 50};
+
+    // "frequency" = (aspect, 1) ÷ wavelength, "amplitude" (not faded by the timeline) and
+    // "time", then the picture area. With no picture to read it draws nothing.
+    void Render(VL_ABRender& renderer) override;
+    bool Draws() const override { return true; }
 };
 
 }  // namespace vellumo

@@ -1,5 +1,9 @@
 #include "brushes/waves_fx.h"
 
+#include <cmath>
+
+#include "platform/gfx/effect.h"
+
 namespace vellumo {
 
 VL_WavesFX::VL_WavesFX() {
@@ -22,6 +26,37 @@ void VL_WavesFX::WriteRecord(VL_IOF_Virtual& ar) const {
     angle.WriteValue(ar, "angle");
     wave_kind.WriteValue(ar, "wave kind");
     VL_FX_Constructor::WriteRecord(ar);
+}
+
+// The vectors follow the angle and the wave kind whenever they are read, so a copy made
+// from a record (which sets them without notification) is never stale.
+float VL_WavesFX::Theta() const {
+    return static_cast<float>(360.0f - static_cast<float>(angle.Value())) * 3.1415927f / 180.0f;
+}
+
+std::array<float, 2> VL_WavesFX::Direction() const {
+    const float theta = Theta();
+    return {std::cos(theta), std::sin(theta)};
+}
+
+std::array<float, 2> VL_WavesFX::Normal() const {
+    const float theta = Theta();
+    if (wave_kind.Value() == 0)
+        return {-std::sin(theta), std::cos(theta)};
+    return {-std::cos(theta), -std::sin(theta)};
+}
+
+void VL_WavesFX::Render(VL_ABRender& renderer) {
+    if (gfx::Effect* effect = BrushEffect()) {
+        const auto [ux, uy] = Direction();
+        const std::array<float, 2> direction = {-ux, -uy};
+        effect->SetFloatArray("direction", direction);
+        effect->SetFloatArray("direction_n", Normal());
+        effect->SetFloat("frequency", 1.0f / wavelength.Result());
+        effect->SetFloat("amplitude", Intensity() * amplitude.Result());
+        effect->SetFloat("time", Phase() * 0.08f);
+    }
+    DrawOverImage(renderer);
 }
 
 }  // namespace vellumo

@@ -396,7 +396,7 @@ TEST_F(BrushRecordingTest, PlainBendSetsItsOwnWorldTransformAndBindsItsCentre) {
 
 TEST_F(BrushRecordingTest, OnlyDrawingBrushesInFXModeReadThePictureSoFar) {
     VL_MoveFX move;
-    VL_PatternBrush pattern;  // draws nothing yet
+    VL_PatternBrush pattern;  // without a pattern it draws nothing
     move.fx_mode.Set(1);
     pattern.fx_mode.Set(1);
     EXPECT_TRUE(world.Add(move).NeedsBackground());

@@ -33,6 +33,13 @@ public:
         return static_cast<VL_BrushObj&>(*objects.front());
     }
 
+    // A brush no slide holds as an item (the underwater light's own, which is never copied),
+    // drawn as one.
+    VL_BrushObj& AddHeld(std::unique_ptr<VL_FX_Constructor> brush) {
+        objects.insert(objects.begin(), std::make_shared<VL_BrushObj>(std::move(brush)));
+        return static_cast<VL_BrushObj&>(*objects.front());
+    }
+
     void Advance(float time) {
         for (const auto& object : objects)
             object->Update(object->Item().timeline.AdvanceLocalTime(time));

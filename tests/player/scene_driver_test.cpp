@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "archive/text.h"
 #include "assets/demo/demo_scene.h"
 #include "assets/demo/embedded_demo.h"
+#include "brushes/fx_constructor.h"
 #include "document/document.h"
 #include "particles/sprite_prop.h"
 #include "platform/gfx/device.h"
@@ -25,6 +27,7 @@
 #include "platform/math/matrix.h"
 #include "platform/modules/pe_builder.h"
 #include "resources/doc_res_manager.h"
+#include "scene/slide_container.h"
 #include "scene/slide_show.h"
 
 namespace vellumo {
@@ -163,7 +166,7 @@ TEST_F(SceneDriverTest, FirstFrameSplashSecondLoadsThirdPlays) {
     Frame(driver, *device, 0);
     EXPECT_TRUE(slot.loaded);
     ASSERT_TRUE(slot.slide_show);
-    EXPECT_EQ(slot.slide_show->slides.size(), 7u);  // the demo
+    EXPECT_EQ(slot.slide_show->slides.size(), 9u);  // the demo
     EXPECT_EQ(CurrentDocResManager(), slot.resource_manager.get());
     EXPECT_TRUE(recording_->Texts("Draw").empty());
     EXPECT_TRUE(recording_->Texts("Clear").empty());
@@ -320,14 +323,14 @@ TEST_F(SceneDriverTest, DocumentThatCannotBeLoadedGivesTheErrorValueAndOneLine) 
     }
 }
 
-TEST(DemoScene, IsSevenSlidesWithTheirPicturesAndReadsBackAsWritten) {
+TEST(DemoScene, IsNineSlidesWithTheirPicturesAndReadsBackAsWritten) {
     const auto bytes = DemoSceneBytes();
     EXPECT_EQ(bytes, DemoSceneBytes());  // made the same way every time
     // The player carries the document the build wrote from the same description.
     const auto embedded = EmbeddedDemoScene();
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), embedded.begin(), embedded.end()));
     const SceneDocument document = ReadDocument(bytes);
-    ASSERT_EQ(document.slide_show->slides.size(), 7u);
+    ASSERT_EQ(document.slide_show->slides.size(), 9u);
     const auto& slides = document.slide_show->slides;
     EXPECT_EQ(slides[0]->image_layer->image.Key(), (VL_LinkKey{u"common_res.dll", 5}));
     EXPECT_EQ(slides[0]->image_layer->camera.mode.Value(), 0);
@@ -335,8 +338,19 @@ TEST(DemoScene, IsSevenSlidesWithTheirPicturesAndReadsBackAsWritten) {
         EXPECT_NE(slides[i]->image_layer->camera.mode.Value(), 0);
         EXPECT_TRUE(document.resources->ImageFiles().contains(slides[i]->image_layer->image.Key()));
     }
+    // The bay and the aurora: their pictures, and the painted mask of every brush that has one.
+    for (int i : {4, 5}) {
+        EXPECT_TRUE(document.resources->ImageFiles().contains(slides[i]->image_layer->image.Key()));
+        EXPECT_GE(slides[i]->visual_items.size(), 3u);
+        for (const auto& item : slides[i]->visual_items) {
+            const auto* brush = dynamic_cast<const VL_FX_Constructor*>(item.get());
+            ASSERT_NE(brush, nullptr);
+            EXPECT_TRUE(document.resources->GuidImages().contains(brush->mask_key))
+                << ToUtf8(brush->name);
+        }
+    }
     // The creatures' strips are carried by the document too.
-    for (int i : {4, 5, 6}) {
+    for (int i : {6, 7, 8}) {
         ASSERT_FALSE(slides[i]->visual_items.empty()) << i;
         for (const auto& item : slides[i]->visual_items) {
             const auto& sprites = dynamic_cast<const VL_BaseSpriteProp&>(*item);

@@ -56,7 +56,8 @@ std::span<const EffectDef> EffectTable() {
     // Families with several effects keep them in files of their own under effects/.
     static const std::vector<EffectDef> table = [] {
         std::vector<EffectDef> all(kEffects.begin(), kEffects.end());
-        for (std::span<const EffectDef> family : {BrushEffects()})
+        for (std::span<const EffectDef> family :
+             {BrushEffects(), OverlayBrushEffects(), WaterAndFireEffects()})
             all.insert(all.end(), family.begin(), family.end());
         return all;
     }();

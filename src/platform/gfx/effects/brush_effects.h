@@ -1,8 +1,8 @@
 #pragma once
 
 // The effects of the screen brushes: the stream and the radial wave, whose programs follow
-// the compiled effects documents carry for them, and the move, expand, rotation and bend
-// brushes, whose programs are ours, written from what each brush does.
+// the compiled effects documents carry for them, and the programs of all the other brushes,
+// ours, written from what each brush does.
 
 #include <span>
 
@@ -11,5 +11,11 @@
 namespace vellumo::gfx {
 
 std::span<const EffectDef> BrushEffects();
+// The pattern (78), background copy (75) and light (76) programs: lookups and blends over
+// the picture (overlay_brush_effects.cpp).
+std::span<const EffectDef> OverlayBrushEffects();
+// The waves (77), underwater (88), water (90) and fire (92) programs
+// (water_fire_effects.cpp).
+std::span<const EffectDef> WaterAndFireEffects();
 
 }  // namespace vellumo::gfx
