@@ -44,7 +44,10 @@ protected:
     std::vector<const gfx::RecordedCall*> RenderAlone(VL_BrushObj& object, float time) {
         world.Advance(time);
         world.world.recording->Clear();
-        object.Render(world.layer);
+        if (world.layer.BeginFrame()) {
+            object.Render(world.layer);
+            world.layer.EndFrame();
+        }
         return EffectDraws();
     }
     static std::vector<float> Floats(const gfx::RecordedCall& call, std::string_view name) {
@@ -405,7 +408,9 @@ TEST_F(UnderwaterOnAPicture, DrawsNothingOverAMissingPicture) {
     VL_BrushObj& object = world.AddHeld(std::make_unique<VL_UnderwaterFX>());
     world.Advance(0.1f);
     world.world.recording->Clear();
+    ASSERT_TRUE(empty_layer.BeginFrame());
     object.Render(empty_layer);
+    empty_layer.EndFrame();
     EXPECT_TRUE(EffectDraws().empty());
 }
 
