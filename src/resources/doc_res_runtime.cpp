@@ -8,6 +8,7 @@
 #include "archive/archive_reader.h"
 #include "archive/resource_buffer.h"
 #include "archive/text.h"
+#include "platform/log/not_played.h"
 #include "resources/doc_res_manager.h"
 
 namespace vellumo {
@@ -50,6 +51,14 @@ void TakeSize(VL_TextureSet& set, const VL_TextureEntry& entry) {
 }
 
 constexpr std::uint32_t kTargetPairSize = 512;
+
+// A link the document names that nothing answers to: said once per run. A link that names
+// nothing at all is no omission.
+void ReportMissing(NotPlayedKind kind, const VL_LinkKey& key) {
+    if (key.name.empty() && key.value == 0)
+        return;
+    ReportNotPlayed(kind, Describe(key));
+}
 
 }  // namespace
 
@@ -322,6 +331,8 @@ VL_TextureSet& VL_DocResManager::GetSequenceTextureSet(const VL_FileLink3& link)
             data.push_back(std::move(frame));
     }
     gfx::Device* device = TargetDevice();
+    if (data.empty() && device)
+        ReportMissing(NotPlayedKind::ModuleResource, key);
     set.textures.assign(data.size(), nullptr);
     for (std::size_t i = 0; i < data.size(); ++i) {
         const VL_TextureEntry entry = cache_.CreateTextureEntry(device, data[i]);
@@ -352,6 +363,8 @@ std::shared_ptr<gfx::Effect> VL_DocResManager::GetEffect(const VL_FileLink3& lin
                                          static_cast<std::uint32_t>(key.value));
     if (effect)
         effects_[key] = effect;
+    else
+        ReportMissing(NotPlayedKind::Effect, key);
     return effect;
 }
 
@@ -372,6 +385,8 @@ VL_MeshEntry VL_DocResManager::GetMesh(const VL_FileLink3& link, std::uint32_t s
     VL_MeshEntry entry = LoadMesh(device, data.front().data, stride, Describe(key));
     if (entry.vertex_buffer)
         meshes_[key] = entry;
+    else if (data.front().data.empty() && NamesModule(key))
+        ReportMissing(NotPlayedKind::ModuleResource, key);
     return entry;
 }
 
