@@ -331,7 +331,7 @@ VL_TextureSet& VL_DocResManager::GetSequenceTextureSet(const VL_FileLink3& link)
             data.push_back(std::move(frame));
     }
     gfx::Device* device = TargetDevice();
-    if (data.empty() && device)
+    if (bytes.empty() && data.empty() && device)
         ReportMissing(NotPlayedKind::ModuleResource, key);
     set.textures.assign(data.size(), nullptr);
     for (std::size_t i = 0; i < data.size(); ++i) {
@@ -380,13 +380,13 @@ VL_MeshEntry VL_DocResManager::GetMesh(const VL_FileLink3& link, std::uint32_t s
         VL_ResourceFile file = FileOfLink(key);
         file.data = cache_.FindModuleResource(key.name, kResourceTypeVlx,
                                               static_cast<std::uint32_t>(key.value));
+        if (file.data.empty())
+            ReportMissing(NotPlayedKind::ModuleResource, key);
         data.push_back(std::move(file));
     }
     VL_MeshEntry entry = LoadMesh(device, data.front().data, stride, Describe(key));
     if (entry.vertex_buffer)
         meshes_[key] = entry;
-    else if (data.front().data.empty() && NamesModule(key))
-        ReportMissing(NotPlayedKind::ModuleResource, key);
     return entry;
 }
 

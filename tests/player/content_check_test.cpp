@@ -19,7 +19,7 @@
 #include "archive/class_registry.h"
 #include "archive/text.h"
 #include "assets/demo/embedded_demo.h"
-#include "brushes/fx_constructor.h"
+#include "brushes/move_fx.h"
 #include "document/document.h"
 #include "document/register_classes.h"
 #include "generators/smoke.h"
@@ -120,6 +120,20 @@ TEST_F(ContentCheckTest, CheckListsTheSameWithoutALineOnStderr) {
     const auto unplayed = CheckDocument(DocumentSource::File(path));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(unplayed, kUnplayed);
+}
+
+TEST_F(ContentCheckTest, PicturesAndEffectsFoundNowhereAreListed) {
+    SceneDocument document;
+    auto slide = std::make_shared<VL_SlideContainer>();
+    slide->image_layer->image = VL_ImageFileLink(5, u"nothing.dll");
+    auto brush = std::make_unique<VL_MoveFX>();
+    brush->effect_link = VL_HLSLEffectFile(106, u"nothing.dll");
+    slide->visual_items.push_back(std::move(brush));
+    document.slide_show->slides.push_back(slide);
+    const auto path = Write("missing.vlx", WriteDocument(document));
+    EXPECT_EQ(CheckDocument(DocumentSource::File(path)),
+              (std::vector<NotPlayed>{{NotPlayedKind::ModuleResource, "nothing.dll #5"},
+                                      {NotPlayedKind::Effect, "nothing.dll #106"}}));
 }
 
 TEST_F(ContentCheckTest, EverythingInTheDemoPlays) {
