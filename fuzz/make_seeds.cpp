@@ -1,5 +1,7 @@
-// Writes the fuzzer's seed corpus: documents made by our own writer, raw and inside a module,
-// so the fuzzer starts from well-formed records and mutates from there.
+// Writes the fuzzers' seed corpus: documents made by our own writer, raw and inside a module,
+// so the fuzzers start from well-formed records and mutate from there. Every registered
+// class of every family has a document of its own, so a family's run-time code is reached
+// by the playing fuzzer as soon as it is registered.
 //
 // usage: make_seeds DIR
 
@@ -10,9 +12,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "archive/class_registry.h"
+#include "archive/text.h"
 #include "brushes/fire_fx.h"
 #include "brushes/waterfall_fx.h"
 #include "document/document.h"
+#include "document/register_classes.h"
 #include "generators/lightning_gn.h"
 #include "generators/smoke.h"
 #include "lights/flame_light.h"
@@ -88,6 +93,48 @@ SceneDocument FullDocument() {
     return document;
 }
 
+// A file name part for a class name: letters, digits and '_' kept, anything else '-'.
+std::string FileNamePart(const vl_string& class_name) {
+    std::string part = ToUtf8(class_name);
+    for (char& c : part) {
+        const bool keep =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        c = keep ? c : '-';
+    }
+    return part;
+}
+
+// Two slides, so that a player of the document switches between them: the first with
+// `layer` (or a plain one) and `item` (when given, in the sound list for a sound item),
+// the second plain.
+std::vector<std::uint8_t> TwoSlides(std::shared_ptr<VL_2D_Light> layer,
+                                    std::unique_ptr<VL_ABObj_Constructor> item) {
+    SceneDocument document;
+    auto slide = std::make_shared<VL_SlideContainer>();
+    if (layer)
+        slide->image_layer = std::move(layer);
+    if (item && dynamic_cast<VL_Sound_Ctrl*>(item.get()))
+        slide->sound_items.push_back(std::move(item));
+    else if (item)
+        slide->visual_items.push_back(std::move(item));
+    document.slide_show->slides.push_back(std::move(slide));
+    document.slide_show->slides.push_back(std::make_shared<VL_SlideContainer>());
+    return WriteDocument(document);
+}
+
+// One document per class of the item and image-layer families, with the class's defaults.
+void SaveEveryClass(const std::filesystem::path& dir) {
+    RegisterDocumentClasses();
+    const auto& items = Registry<VL_ABObj_Constructor>();
+    for (const vl_string& name : items.Names())
+        Save(dir / ("item-" + FileNamePart(name) + ".vlx"), TwoSlides({}, items.MakeDefault(name)));
+    const auto& layers = Registry<VL_2D_Light>();
+    for (const vl_string& name : layers.Names()) {
+        Save(dir / ("layer-" + FileNamePart(name) + ".vlx"),
+             TwoSlides(std::shared_ptr<VL_2D_Light>(layers.MakeDefault(name)), {}));
+    }
+}
+
 }  // namespace
 }  // namespace vellumo
 
@@ -107,6 +154,7 @@ int main(int argc, char** argv) {
     Save(dir / "god_ray.vlx", OneSlide<VL_2D_Light, VL_GodRayConstructor>());
     Save(dir / "lightning.vlx", OneSlide<VL_2D_Light, VL_LightningGN>());
     Save(dir / "butterfly.vlx", OneSlide<VL_2D_Light, VL_ButterflyConstructor>());
+    SaveEveryClass(dir);
     vellumo::Save(dir / "module.scr",
                   vellumo::testing::BuildPe({{u"VLX", 5, {1, 2, 3}}, {u"VLX", 107, full}}).bytes);
     return 0;

@@ -2,8 +2,11 @@
 // version. A document is read from a raw document file or from a Windows module that holds
 // it as the resource of type VLX, id 107; the module is only read, never run.
 //
+// `check` lists what of a document will not play, without playing it.
+//
 // Exit codes: 0 success, 1 bad usage, 2 a file or document that cannot be read or written,
-// with one line on stderr naming what failed and where.
+// with one line on stderr naming what failed and where. `check` gives 0 when everything
+// plays and 1 when something will not.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,6 +28,8 @@
 #include "document/legacy_frames.h"
 #include "platform/modules/mapped_file.h"
 #include "platform/modules/pe_resources.h"
+#include "player/content_check.h"
+#include "player/document_file.h"
 
 namespace vellumo {
 namespace {
@@ -34,6 +39,7 @@ constexpr std::uint32_t kDocumentResourceId = 107;
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 1;
 constexpr int kExitUnreadable = 2;
+constexpr int kExitNotPlayed = 1;  // check: something will not play
 
 void PrintUsage(std::FILE* out) {
     std::fputs(
@@ -41,6 +47,9 @@ void PrintUsage(std::FILE* out) {
         "       vellumo-doc upgrade IN OUT     write IN back to OUT with every record at its\n"
         "                                      newest version\n"
         "       vellumo-doc demo OUT           write the built-in demo scene to OUT\n"
+        "       vellumo-doc check FILE         list the item classes, layers, effects and\n"
+        "                                      module resources that will not play; exit 0\n"
+        "                                      when everything plays, 1 otherwise\n"
         "FILE and IN: a .vlx document, or a Windows screensaver or module holding one\n",
         out);
 }
@@ -184,6 +193,22 @@ int Upgrade(const std::filesystem::path& in, const std::filesystem::path& out,
     return kExitOk;
 }
 
+// What of the document will not play, one line each on stdout; the document is loaded as
+// the player loads it (its folder searched for modules), on a device that only records.
+int Check(const std::filesystem::path& path) {
+    const std::vector<NotPlayed> missing = CheckDocument(DocumentSource::File(path));
+    std::string text;
+    for (const NotPlayed& what : missing)
+        text += ForLine(path) + ": " + NotPlayedText(what) + "\n";
+    if (missing.empty())
+        text = ForLine(path) + ": everything plays\n";
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+        throw Unreadable("cannot write to standard output: " + std::string(std::strerror(errno)));
+    }
+    return missing.empty() ? kExitOk : kExitNotPlayed;
+}
+
 int Run(int argc, char** argv) {
     const std::string_view command = argc > 1 ? argv[1] : "";
     if (command == "--help" || command == "-h") {
@@ -198,12 +223,16 @@ int Run(int argc, char** argv) {
                 return Inspect(input, start);
             if (command == "upgrade" && argc == 4)
                 return Upgrade(input, argv[3], start);
+            if (command == "check" && argc == 3)
+                return Check(input);
             if (command == "demo" && argc == 3) {
                 WriteAtomically(input, EmbeddedDemoScene());
                 return kExitOk;
             }
         } catch (const Unreadable&) {
             throw;
+        } catch (const DocumentLoadError& e) {
+            throw Unreadable(e.what());  // names the file already
         } catch (const DamagedDocument& e) {
             // The offset is the document's own; inside a module the resource starts later.
             std::string line = ForLine(input) + ": " + e.what();

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "archive/archive.h"
 #include "archive/damaged_document.h"
@@ -24,25 +25,50 @@ public:
     // Registering a name again replaces the earlier entry.
     template <class X>
     void Register(std::u16string_view class_name) {
-        entries_.insert_or_assign(vl_string(class_name), &CreateAndRead<X>);
+        entries_.insert_or_assign(vl_string(class_name), Entry{&CreateAndRead<X>, &MakeNew<X>});
     }
 
     Create Find(std::u16string_view class_name) const {
         const auto it = entries_.find(class_name);
-        return it == entries_.end() ? nullptr : it->second;
+        return it == entries_.end() ? nullptr : it->second.create;
+    }
+
+    // A new object of the class with its defaults, as an author starts one; null for a
+    // name that is not registered. For tools and tests that go through every class.
+    std::unique_ptr<Base> MakeDefault(std::u16string_view class_name) const {
+        const auto it = entries_.find(class_name);
+        return it == entries_.end() ? nullptr : it->second.make();
+    }
+
+    // The registered names, in code-unit order.
+    std::vector<vl_string> Names() const {
+        std::vector<vl_string> names;
+        names.reserve(entries_.size());
+        for (const auto& entry : entries_)
+            names.push_back(entry.first);
+        return names;
     }
 
     std::size_t Size() const { return entries_.size(); }
 
 private:
+    struct Entry {
+        Create create;
+        std::unique_ptr<Base> (*make)();
+    };
+
     template <class X>
     static std::unique_ptr<Base> CreateAndRead(VL_IOF_Virtual& ar, std::uint32_t version) {
         auto object = std::make_unique<X>();
         object->ReadFields(ar, version);
         return object;
     }
+    template <class X>
+    static std::unique_ptr<Base> MakeNew() {
+        return std::make_unique<X>();
+    }
 
-    std::map<vl_string, Create, std::less<>> entries_;
+    std::map<vl_string, Entry, std::less<>> entries_;
 };
 
 // The process-wide registry of a family, created empty on first use.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "archive/archive.h"
+#include "archive/values.h"
 
 namespace vellumo {
 
@@ -42,6 +43,10 @@ private:
 };
 
 void WriteRecordHeader(VL_IOF_Virtual& ar, std::u16string_view class_name, std::uint32_t version);
+
+// The class name `item` writes in its record, as documents name the class. Writes the whole
+// record to find it: for messages and tools, not for every frame.
+vl_string StoredClassName(const VL_IOF_Item& item);
 
 // Reads a record whose class is known in advance into `object`: header, then its fields.
 template <class T>

@@ -378,7 +378,9 @@ std::string_view UsageText() {
            "  --fps N                       frame rate: cap in windows, step headless\n"
            "  --modules DIR                 where to look for resource modules\n"
            "  --sound, --mute, --volume N   sound for this run (off in a daemon's window)\n"
-           "  --help, --version\n";
+           "  --help, --version\n"
+           "exit codes of --render and --frames: 0 written, 1 bad usage, 2 a scene or file\n"
+           "that cannot be read or written, 3 out of memory or an internal error\n";
 }
 
 }  // namespace vellumo

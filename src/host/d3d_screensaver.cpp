@@ -11,6 +11,7 @@
 #include "host/errors.h"
 #include "host/message_painter.h"
 #include "platform/gfx/device.h"
+#include "platform/log/warn.h"
 #include "platform/settings/settings_store.h"
 #include "platform/window/video.h"
 
@@ -440,10 +441,16 @@ int CD3DScreensaver::Run() {
 int CD3DScreensaver::MainLoop() {
     loop_start_ = previous_frame_ = frame_stats_start_ = last_layout_check_ = Clock::now();
     if (!error_mode_) {
-        if (const std::uint32_t hr = InitScene(); hr != 0) {
+        std::uint32_t hr = 0;
+        Contain([&] {
+            hr = InitScene();
+            if (hr == 0) {
+                InitRenderUnits();
+            }
+        });
+        if (hr != 0) {
             return int(hr);
         }
-        InitRenderUnits();
     }
     // Idle pacing: 30 ms between frames; --fps N: one frame every 1/N seconds.
     const auto period = options_.fps ? std::chrono::duration_cast<Clock::duration>(
@@ -468,11 +475,7 @@ int CD3DScreensaver::MainLoop() {
             }
             continue;
         }
-        if (error_mode_) {
-            ErrorModeStep();
-        } else {
-            RenderFrame();
-        }
+        LoopStep();
         next_frame =
             options_.fps ? std::max(next_frame + period, Clock::now()) : Clock::now() + period;
     }
@@ -480,8 +483,38 @@ int CD3DScreensaver::MainLoop() {
     return 0;
 }
 
+void CD3DScreensaver::LoopStep() {
+    if (error_mode_) {
+        Contain([this] { ErrorModeStep(); });
+    } else {
+        Contain([this] { RenderFrame(); });
+    }
+}
+
+template <class Step>
+void CD3DScreensaver::Contain(Step&& step) {
+    try {
+        step();
+    } catch (...) {
+        OnFrameException(std::current_exception());
+    }
+}
+
+void CD3DScreensaver::OnFrameException(std::exception_ptr thrown) {
+    std::string detail;
+    const std::uint32_t error = ErrorOfException(thrown, &detail);
+    if (error_mode_) {
+        // The error box is up already; releasing the scene or painting it failed as well.
+        WarnOnce("host: exception in error mode", "while showing an error: " + detail);
+        return;
+    }
+    std::string text;
+    GetErrorText(error, &text, 400);
+    SetError(error, text + " (" + detail + ")");
+}
+
 bool CD3DScreensaver::Handle(const WindowEvent& e) {
-    WindowProc(e);
+    Contain([&] { WindowProc(e); });
     return quit_;
 }
 
@@ -666,14 +699,17 @@ void CD3DScreensaver::OnDisplaysChanged() {
 
 void CD3DScreensaver::ReleaseRenderUnits() {
     for (int i = 0; i < int(units_.size()); ++i) {
-        SelectUnit(i);
         RenderUnit& u = *units_[std::size_t(i)];
-        if (u.restored) {
-            OnDeviceLost();
-        }
-        if (u.created) {
-            DestroyDeviceResources();
-        }
+        // Every unit goes, whatever its hooks throw: this also runs from the destructor.
+        Contain([&] {
+            SelectUnit(i);
+            if (u.restored) {
+                OnDeviceLost();
+            }
+            if (u.created) {
+                DestroyDeviceResources();
+            }
+        });
         u.restored = u.created = false;
     }
     gfx::SetCurrentDevice(nullptr);
@@ -740,7 +776,7 @@ void CD3DScreensaver::ShutDown() {
         }
     }
     ReleaseRenderUnits();
-    ReleaseScene();
+    Contain([this] { ReleaseScene(); });
     for (auto& m : monitors_) {
         m->painter.reset();
         m->painter_device.reset();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,11 @@ protected:
     // Records the failure; error mode replaces the scene from the next loop pass on. The
     // message, when given, goes to stderr once.
     void SetError(std::uint32_t error, const std::string& message = {});
+    // One pass of the frame loop once events are handled: the error box in error mode,
+    // otherwise the scene's frame. An exception a hook throws during it puts the host into
+    // error mode ("Not enough memory." for a failed allocation, the unspecified problem
+    // otherwise); the loop goes on until the mode's usual end.
+    void LoopStep();
     const CommandLine& Options() const { return options_; }
     float AbsoluteTime() const { return absolute_time_; }
     gfx::Device* CurrentDevice() const { return current_device_; }
@@ -87,6 +93,11 @@ private:
     struct RenderUnit;
 
     int MainLoop();
+    // Runs `step`, turning an exception it throws into error mode (or, in error mode
+    // already, one line on stderr), so that nothing thrown in a frame ends the process.
+    template <class Step>
+    void Contain(Step&& step);
+    void OnFrameException(std::exception_ptr thrown);
     bool CreateWindows();
     void InitRenderUnits();
     bool CreateUnit(int monitor);

@@ -1,5 +1,7 @@
 #include "host/errors.h"
 
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace vellumo {
@@ -116,6 +118,20 @@ bool GetErrorText(std::uint32_t error, std::string* text, std::size_t capacity) 
     }
     text->assign(s);
     return id != 2100;
+}
+
+std::uint32_t ErrorOfException(std::exception_ptr thrown, std::string* detail) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+        detail->assign("out of memory");
+        return kErrorOutOfMemory;
+    } catch (const std::exception& e) {
+        detail->assign(std::string("internal error: ") + e.what());
+    } catch (...) {
+        detail->assign("internal error: an exception of unknown type");
+    }
+    return kErrorUnspecified;
 }
 
 }  // namespace vellumo

@@ -3,6 +3,7 @@
 // The host's error values and the texts it shows for them.
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,10 @@ int ErrorTextId(std::uint32_t error);
 // The text for `error`, cut to capacity - 1 characters as a Windows buffer of `capacity`
 // would hold; true unless it is the text for an unspecified problem (2100).
 bool GetErrorText(std::uint32_t error, std::string* text, std::size_t capacity);
+
+// The error value for an exception that escaped a frame: kErrorOutOfMemory for a failed
+// allocation, kErrorUnspecified for anything else (a programming error is never a media
+// failure). `detail` says what was thrown, for the line on stderr.
+std::uint32_t ErrorOfException(std::exception_ptr thrown, std::string* detail);
 
 }  // namespace vellumo

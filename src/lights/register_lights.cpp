@@ -22,4 +22,14 @@ void RegisterLightClasses() {
     registry.Register<VL_WaterRingLight>(VL_WaterRingLight::kClassName);
 }
 
+bool LayerClassPlays(std::u16string_view class_name) {
+    // The variants draw their picture through the plain layer until their effects exist.
+    constexpr std::u16string_view kPlayed[] = {VL_2D_Light::kClassName};
+    for (const std::u16string_view played : kPlayed) {
+        if (class_name == played)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace vellumo

@@ -1,7 +1,5 @@
 #include "player/document_file.h"
 
-#include <new>
-
 #include "archive/damaged_document.h"
 #include "assets/demo/embedded_demo.h"
 #include "platform/modules/mapped_file.h"
@@ -13,15 +11,14 @@ namespace {
 
 constexpr std::uint32_t kDocumentResourceId = 107;
 
-// A path made safe for a one-line message.
-std::string ForLine(const std::filesystem::path& path) {
+}  // namespace
+
+std::string PathForLine(const std::filesystem::path& path) {
     std::string text;
     for (const char c : path.string())
         text += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
     return text;
 }
-
-}  // namespace
 
 DocumentFile::~DocumentFile() = default;
 
@@ -32,7 +29,7 @@ std::shared_ptr<const DocumentFile> DocumentFile::Open(const DocumentSource& sou
         document->bytes_ = EmbeddedDemoScene();
         return document;
     }
-    document->name_ = ForLine(source.path);
+    document->name_ = PathForLine(source.path);
     try {
         document->file_ = std::make_unique<MappedFile>(source.path);
         const auto file = document->file_->Bytes();
@@ -67,9 +64,9 @@ SceneDocument DocumentFile::Read() const {
             line += " (the document starts at byte " + std::to_string(start_) + " of the module)";
         }
         throw DocumentLoadError(line);
-    } catch (const std::bad_alloc&) {
-        throw DocumentLoadError(name_ + ": out of memory while reading the document");
     }
+    // A failed allocation goes on as it is: the frame loop says "Not enough memory.", which
+    // is no fault of the document (nothing is allocated for a length the bytes cannot hold).
 }
 
 }  // namespace vellumo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -13,6 +14,9 @@
 namespace vellumo {
 
 class MappedFile;
+
+// A path made safe for a one-line message: control characters become '?'.
+std::string PathForLine(const std::filesystem::path& path);
 
 // A document that cannot be loaded; what() is the one line the user is told: what failed
 // and where (for damage inside the document, the byte offset).
@@ -37,7 +41,7 @@ public:
     bool IsModule() const { return is_module_; }
 
     // The slide show and resource manager, read anew on every call. Throws
-    // DocumentLoadError naming the byte offset of any damage.
+    // DocumentLoadError naming the byte offset of any damage; std::bad_alloc passes through.
     SceneDocument Read() const;
 
 private:

@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <system_error>
 
 #include "params/random.h"
 #include "platform/gfx/device.h"
+#include "platform/log/warn.h"
 #include "platform/settings/settings_store.h"
 #include "player/player_settings.h"
 #include "player/scene_driver.h"
@@ -18,6 +21,7 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 1;
 constexpr int kExitUnreadable = 2;
+constexpr int kExitInternal = 3;
 
 int Usage(const std::string& what) {
     std::fprintf(stderr, "vellumo: %s\n", what.c_str());
@@ -34,9 +38,7 @@ float FrameTime(std::int64_t k, double fps) {
     return static_cast<float>(double(k) / fps);
 }
 
-}  // namespace
-
-int RunHeadlessRender(const HeadlessOptions& options) {
+int Render(const HeadlessOptions& options) {
     const bool single = !options.render_out.empty();
     const bool sequence = !options.frames_dir.empty();
     if (single == sequence)
@@ -119,6 +121,23 @@ int RunHeadlessRender(const HeadlessOptions& options) {
         device->Present();
     }
     return kExitOk;
+}
+
+}  // namespace
+
+int RunHeadlessRender(const HeadlessOptions& options) {
+    // Whatever a frame throws ends the run with a code of its own, never as a document
+    // that cannot be read.
+    try {
+        return Render(options);
+    } catch (const std::bad_alloc&) {
+        Warn("out of memory while rendering the scene");
+    } catch (const std::exception& e) {
+        Warn(std::string("internal error while rendering the scene: ") + e.what());
+    } catch (...) {
+        Warn("internal error while rendering the scene: an exception of unknown type");
+    }
+    return kExitInternal;
 }
 
 }  // namespace vellumo

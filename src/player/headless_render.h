@@ -26,7 +26,8 @@ struct HeadlessOptions {
 };
 
 // Exit codes: 0 written, 1 bad options, 2 a document or file that cannot be read or
-// written (one line on stderr says what and where).
+// written (one line on stderr says what and where), 3 the player itself failed: out of
+// memory or an internal error, whatever the document (one line on stderr says which).
 int RunHeadlessRender(const HeadlessOptions& options);
 
 }  // namespace vellumo

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <exception>
-#include <new>
 #include <stdexcept>
 
+#include "archive/damaged_document.h"
 #include "platform/gfx/device.h"
+#include "platform/log/not_played.h"
+#include "platform/log/warn.h"
+#include "player/content_check.h"
 #include "player/document_file.h"
 #include "player/player_audio.h"
 #include "resources/doc_res_manager.h"
@@ -70,6 +72,8 @@ SceneDriver::~SceneDriver() {
 const DocumentFile* SceneDriver::File() {
     if (!file_tried_) {
         file_tried_ = true;
+        // Lines about content that is not played name the document.
+        SetDocumentLabel(source_.IsBuiltInDemo() ? std::string("demo") : PathForLine(source_.path));
         try {
             file_ = DocumentFile::Open(source_);
         } catch (const DocumentLoadError& e) {
@@ -84,7 +88,7 @@ void SceneDriver::Fail(std::string message) {
         return;  // the first failure is the one the user is told about
     error_ = kErrorLoadingMedia;
     error_message_ = std::move(message);
-    std::fprintf(stderr, "vellumo: %s\n", error_message_.c_str());
+    Warn(error_message_);
 }
 
 void SceneDriver::SelectRenderUnit(int unit, gfx::Device& device) {
@@ -172,6 +176,7 @@ void SceneDriver::LoadSlot(SceneSlot& slot) {
         slot.resource_manager->LoadDeviceObjects(device_);
         slot.slide_show = std::move(document.slide_show);
         slot.slide_show->Prepare();
+        ReportLayersNotPlayed(*slot.slide_show);
         slot.slide_show->SetPicturePosition(static_cast<std::int32_t>(settings_.picture_position));
         slot.music.clear();
         for (const auto& audio_file : slot.slide_show->audio_files)
@@ -182,18 +187,23 @@ void SceneDriver::LoadSlot(SceneSlot& slot) {
             audio_->ApplyLevels(settings_.sound_volume, settings_.mute_sound != 0);
     } catch (const DocumentLoadError& e) {
         Fail(e.what());
-    } catch (const std::bad_alloc&) {
-        Fail(file->Name() + ": out of memory while loading the scene");
-    } catch (const std::exception& e) {
+    } catch (const DamagedDocument& e) {
         Fail(file->Name() + ": " + e.what());
+    } catch (...) {
+        // Anything else is no fault of the document (a failed allocation, a programming
+        // error): it goes on to the frame loop, which reports it as what it is.
+        Unload(slot);
+        throw;
     }
-    if (error_) {
-        // A unit whose load failed shows nothing of it.
-        slot.slide_show.reset();
-        if (CurrentDocResManager() == slot.resource_manager.get())
-            SetCurrentDocResManager(nullptr);
-        slot.resource_manager.reset();
-    }
+    if (error_)
+        Unload(slot);  // a unit whose load failed shows nothing of it
+}
+
+void SceneDriver::Unload(SceneSlot& slot) {
+    slot.slide_show.reset();
+    if (CurrentDocResManager() == slot.resource_manager.get())
+        SetCurrentDocResManager(nullptr);
+    slot.resource_manager.reset();
 }
 
 void SceneDriver::OnDeviceLost() {

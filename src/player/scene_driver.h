@@ -78,7 +78,9 @@ public:
 
     // One frame of the selected unit at `time`, seconds since the frame loop started: the
     // splash on the first frame, the load on the second (nothing drawn), then the slide
-    // show's Advance and Draw. After a failed load nothing is drawn.
+    // show's Advance and Draw. After a failed load nothing is drawn. A document that cannot
+    // be loaded sets Error(); any other exception (a failed allocation, a programming
+    // error) passes on to the caller's frame loop.
     void RenderScene(float time);
 
     // The device's objects go (the slides release theirs) and come back.
@@ -109,6 +111,7 @@ public:
 private:
     void DrawSplash(SceneSlot& slot);
     void LoadSlot(SceneSlot& slot);
+    void Unload(SceneSlot& slot);
     void Fail(std::string message);
     void StartPlaylist(SceneSlot& slot);
     void StartFileAtCursor(SceneSlot& slot);

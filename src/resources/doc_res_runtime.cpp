@@ -8,6 +8,7 @@
 #include "archive/archive_reader.h"
 #include "archive/resource_buffer.h"
 #include "archive/text.h"
+#include "platform/log/not_played.h"
 #include "platform/log/warn.h"
 #include "resources/doc_res_manager.h"
 
@@ -51,6 +52,14 @@ void TakeSize(VL_TextureSet& set, const VL_TextureEntry& entry) {
 }
 
 constexpr std::uint32_t kTargetPairSize = 512;
+
+// A link the document names that nothing answers to: said once per run. A link that names
+// nothing at all is no omission.
+void ReportMissing(NotPlayedKind kind, const VL_LinkKey& key) {
+    if (key.name.empty() && key.value == 0)
+        return;
+    ReportNotPlayed(kind, Describe(key));
+}
 
 }  // namespace
 
@@ -322,6 +331,8 @@ VL_TextureSet& VL_DocResManager::GetSequenceTextureSet(const VL_FileLink3& link)
             data.push_back(std::move(frame));
     }
     gfx::Device* device = TargetDevice();
+    if (bytes.empty() && data.empty() && device)
+        ReportMissing(NotPlayedKind::ModuleResource, key);
     set.textures.assign(data.size(), nullptr);
     for (std::size_t i = 0; i < data.size(); ++i) {
         const VL_TextureEntry entry = cache_.CreateTextureEntry(device, data[i]);
@@ -352,6 +363,8 @@ std::shared_ptr<gfx::Effect> VL_DocResManager::GetEffect(const VL_FileLink3& lin
                                          static_cast<std::uint32_t>(key.value));
     if (effect)
         effects_[key] = effect;
+    else
+        ReportMissing(NotPlayedKind::Effect, key);
     return effect;
 }
 
@@ -367,6 +380,8 @@ VL_MeshEntry VL_DocResManager::GetMesh(const VL_FileLink3& link, std::uint32_t s
         VL_ResourceFile file = FileOfLink(key);
         file.data = cache_.FindModuleResource(key.name, kResourceTypeVlx,
                                               static_cast<std::uint32_t>(key.value));
+        if (file.data.empty())
+            ReportMissing(NotPlayedKind::ModuleResource, key);
         data.push_back(std::move(file));
     }
     VL_MeshEntry entry = LoadMesh(device, data.front().data, stride, Describe(key));

@@ -7,6 +7,7 @@
 
 #include "archive/text.h"
 #include "assets/builtin_pack.h"
+#include "platform/log/not_played.h"
 #include "platform/log/warn.h"
 #include "platform/mesh/xfile_mesh.h"
 #include "platform/modules/mapped_file.h"
@@ -236,24 +237,33 @@ VL_TextureEntry VL_MediaCache::CreateTextureEntry(gfx::Device* device,
     // A module resource: the module's picture first, then the copy the document carries,
     // then our own pack.
     const std::string what = Describe(file.module, id);
+    // Returns whether the pack has the picture.
     auto from_pack = [&](VL_TextureEntry& entry) {
         if (entry.texture || !search_->UsesBuiltInPack())
-            return;
+            return false;
         const auto bytes = assets::FindBuiltInResource(BaseName(file.module), id);
         if (!bytes.empty()) {
             VL_TextureEntry made = CreateTextureFromMemory(device, bytes, what);
             if (made.texture)
                 entry = made;
         }
+        return !bytes.empty();
+    };
+    // A picture in none of the three places is said once; one that is there but cannot be
+    // read has had its line already.
+    auto found_nowhere = [&](bool in_module, bool in_pack) {
+        if (!in_module && file.data.empty() && !in_pack)
+            ReportNotPlayed(NotPlayedKind::ModuleResource, what);
     };
     if (auto module = GetModule(file.module)) {
         auto [it, added] = module_textures_.try_emplace(ModuleKey{module.get(), id});
         if (added) {
-            if (auto bytes = module->Find(kResourceTypeVlx, id))
+            const auto bytes = module->Find(kResourceTypeVlx, id);
+            if (bytes)
                 it->second = CreateTextureFromMemory(device, *bytes, what);
             if (!it->second.texture)
                 it->second = CreateTextureFromMemory(device, file.data, what);
-            from_pack(it->second);
+            found_nowhere(bytes.has_value(), from_pack(it->second));
         }
         return it->second;
     }
@@ -266,7 +276,7 @@ VL_TextureEntry VL_MediaCache::CreateTextureEntry(gfx::Device* device,
         VL_TextureEntry made = CreateTextureFromMemory(device, file.data, what);
         if (made.texture)
             it->second = made;
-        from_pack(it->second);
+        found_nowhere(false, from_pack(it->second));
     }
     return it->second;
 }

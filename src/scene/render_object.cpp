@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "archive/text.h"
+#include "platform/log/not_played.h"
 #include "scene/item_base.h"
 
 namespace vellumo {
@@ -15,6 +17,11 @@ VL_ABObj::~VL_ABObj() = default;
 
 int VL_ABObj::QueryItem() {
     return item_->QueryFromRenderObject(*this);
+}
+
+InertRenderObject::InertRenderObject(std::unique_ptr<VL_ABObj_Constructor> item)
+    : VL_ABObj(std::move(item)) {
+    ReportNotPlayed(NotPlayedKind::ItemClass, ToUtf8(StoredClassName(Item())));
 }
 
 }  // namespace vellumo

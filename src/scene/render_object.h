@@ -45,10 +45,11 @@ protected:
 
 // The render object of an item whose family draws nothing yet: its timeline keeps running
 // (the slide advances it) and it draws nothing, so a document with such items plays the rest
-// of its scene unchanged.
+// of its scene unchanged. Making one says once per run that the item's class is not played;
+// a class stops being reported when it gets a render object of its own.
 class InertRenderObject final : public VL_ABObj {
 public:
-    using VL_ABObj::VL_ABObj;
+    explicit InertRenderObject(std::unique_ptr<VL_ABObj_Constructor> item);
 
     void Render(VL_ABRender&) override {}
     void OnAreaChanged() override {}

@@ -139,6 +139,15 @@ TEST_F(ClassRegistryTest, RegisteringANameAgainReplacesTheEntry) {
     EXPECT_EQ(items.Size(), 2u);
 }
 
+TEST_F(ClassRegistryTest, NamesListEveryClassAndMakeDefaultGivesItsDefaults) {
+    EXPECT_EQ(items.Names(), (std::vector<vl_string>{u"TestItem", u"TestSprite"}));
+    const auto sprite = items.MakeDefault(u"TestSprite");
+    ASSERT_NE(dynamic_cast<TestSprite*>(sprite.get()), nullptr);
+    EXPECT_EQ(sprite->label, u"default");
+    EXPECT_EQ(sprite->read_version, 0u);  // made, not read
+    EXPECT_EQ(items.MakeDefault(u"TestLayer"), nullptr);
+}
+
 TEST(ClassRegistry, FamilyRegistriesAreProcessWideAndSeparate) {
     Registry<TestItem>().Register<TestItem>(u"TestItem");
     EXPECT_NE(Registry<TestItem>().Find(u"TestItem"), nullptr);

@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "document/document.h"
+#include "lights/flame_light.h"
+#include "particles/fish_constructor.h"
 #include "platform/modules/pe_builder.h"
+#include "scene/slide_show.h"
 #include "support/fixture_bytes.h"
 #include "support/json_value.h"
 
@@ -173,6 +177,36 @@ TEST_F(VellumoDoc, DemoWritesTheBuiltInSceneForUsersToStudy) {
     EXPECT_EQ(inspected.exit_code, 0) << inspected.err;
     EXPECT_NE(inspected.out.find("\"slide show\""), std::string::npos);
     EXPECT_NE(inspected.out.find("\"Valley\""), std::string::npos);  // the first slide's name
+}
+
+TEST_F(VellumoDoc, CheckListsWhatWillNotPlayAndExitsWithOneForIt) {
+    const fs::path demo = dir_ / "demo.vlx";
+    ASSERT_EQ(Run({"demo", demo.string()}).exit_code, 0);
+    const ToolResult plays = Run({"check", demo.string()});
+    EXPECT_EQ(plays.exit_code, 0) << plays.err;
+    EXPECT_EQ(plays.out, demo.string() + ": everything plays\n");
+    EXPECT_EQ(plays.err, "");
+
+    SceneDocument document;
+    auto slide = std::make_shared<VL_SlideContainer>();
+    slide->image_layer = std::make_shared<VL_FlameLight>();
+    slide->visual_items.push_back(std::make_unique<VL_FishConstructor>());
+    slide->visual_items.push_back(std::make_unique<VL_FishConstructor>());
+    document.slide_show->slides.push_back(slide);
+    const fs::path fish = File("fish.vlx", WriteDocument(document));
+    const ToolResult r = Run({"check", fish.string()});
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_EQ(r.out, fish.string() + ": 'VL_FishConstructor' items are not played yet\n" +
+                         fish.string() +
+                         ": 'VL_FlameLight' slides show their picture; the layer's own effect "
+                         "is not played yet\n");
+    EXPECT_EQ(r.err, "");
+
+    const ToolResult damaged = Run({"check", File("cut.vlx", {1, 2, 3}).string()});
+    EXPECT_EQ(damaged.exit_code, 2);
+    EXPECT_EQ(CountLines(damaged.err), 1u) << damaged.err;
+    EXPECT_NE(damaged.err.find("cut.vlx"), std::string::npos);
+    EXPECT_EQ(damaged.out, "");
 }
 
 // Every kind of damage: exit 2, one line naming what failed and at which byte, OUT untouched.

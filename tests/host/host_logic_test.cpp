@@ -1,8 +1,14 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/d3d_screensaver.h"
 #include "host/display_settings.h"
 #include "host/errors.h"
 #include "host/input.h"
@@ -92,6 +98,71 @@ TEST(GetErrorText, MapsEveryValueToItsString) {
     EXPECT_EQ(cut, "Could");
     EXPECT_EQ(LoadString(1000), "Vellumo");
     EXPECT_EQ(LoadString(2212), "The screen saver cannot be displayed on this monitor.");
+}
+
+// A host whose scene throws from its frame hook; no display is opened, so a loop step is
+// the frame alone.
+class ThrowingHost final : public CD3DScreensaver {
+public:
+    explicit ThrowingHost(std::function<void()> advance)
+        : CD3DScreensaver(FullScreen()), advance_(std::move(advance)) {}
+    using CD3DScreensaver::LoopStep;
+
+    std::uint32_t AdvanceScene() override {
+        ++frames;
+        advance_();
+        return 0;
+    }
+    int frames = 0;
+
+private:
+    static CommandLine FullScreen() {
+        CommandLine options;
+        options.saver.mode = SaverMode::Full;
+        return options;
+    }
+    std::function<void()> advance_;
+};
+
+TEST(ExceptionBarrier, AThrowInAFrameEntersErrorModeWithItsTextAndTheLoopGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void()> advance;
+        bool errs;
+        std::uint32_t error;
+        const char* text;
+        const char* detail;
+    } cases[] = {
+        {"nothing thrown", [] {}, false, 0, "", ""},
+        {"allocation", [] { throw std::bad_alloc(); }, true, kErrorOutOfMemory,
+         "Not enough memory.", "out of memory"},
+        {"programming error", [] { throw std::logic_error("index 7 past 3"); }, true,
+         kErrorUnspecified, "There was an unspecified problem with this screen saver.",
+         "internal error: index 7 past 3"},
+        {"not an exception", [] { throw 42; }, true, kErrorUnspecified,
+         "There was an unspecified problem with this screen saver.", "unknown type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThrowingHost host(c.advance);
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i)
+            host.LoopStep();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(host.InErrorMode(), c.errs);
+        if (!c.errs) {
+            EXPECT_EQ(host.frames, 3);
+            EXPECT_EQ(err, "");
+            continue;
+        }
+        // Error mode replaces the scene from the next pass on; one line says what happened.
+        EXPECT_EQ(host.frames, 1);
+        EXPECT_EQ(host.ErrorValue(), c.error);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_THAT(err, ::testing::StartsWith(std::string("vellumo: ") + c.text));
+        EXPECT_THAT(err, ::testing::HasSubstr(c.detail));
+        EXPECT_THAT(err, ::testing::Not(::testing::HasSubstr("Could not load required media.")));
+    }
 }
 
 TEST(MessageBoxMotion, StartsCentredAndBouncesOffTheEdges) {
