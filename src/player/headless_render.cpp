@@ -7,6 +7,7 @@
 
 #include "params/random.h"
 #include "platform/gfx/device.h"
+#include "platform/log/warn.h"
 #include "platform/settings/settings_store.h"
 #include "player/player_settings.h"
 #include "player/scene_driver.h"
@@ -20,12 +21,12 @@ constexpr int kExitUsage = 1;
 constexpr int kExitUnreadable = 2;
 
 int Usage(const std::string& what) {
-    std::fprintf(stderr, "vellumo: %s\n", what.c_str());
+    WarnUsage(what);
     return kExitUsage;
 }
 
 int Unreadable(const std::string& what) {
-    std::fprintf(stderr, "vellumo: %s\n", what.c_str());
+    Warn(what);
     return kExitUnreadable;
 }
 

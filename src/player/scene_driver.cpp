@@ -1,13 +1,13 @@
 #include "player/scene_driver.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <stdexcept>
 
 #include "platform/gfx/device.h"
+#include "platform/log/warn.h"
 #include "player/document_file.h"
 #include "player/player_audio.h"
 #include "resources/doc_res_manager.h"
@@ -80,7 +80,7 @@ void SceneDriver::Fail(std::string message) {
         return;  // the first failure is the one the user is told about
     error_ = kErrorLoadingMedia;
     error_message_ = std::move(message);
-    std::fprintf(stderr, "vellumo: %s\n", error_message_.c_str());
+    Warn(error_message_);
 }
 
 void SceneDriver::SelectRenderUnit(int unit, gfx::Device& device) {
@@ -172,8 +172,10 @@ void SceneDriver::LoadSlot(SceneSlot& slot) {
             slot.music.push_back(MusicSourceOf(*audio_file));
         StartPlaylist(slot);
         // The sound items' master level from the user's volume and mute.
-        if (audio_)
+        if (audio_) {
+            RereadSoundSettings();
             audio_->ApplyLevels(settings_.sound_volume, settings_.mute_sound != 0);
+        }
     } catch (const DocumentLoadError& e) {
         Fail(e.what());
     } catch (const std::bad_alloc&) {
@@ -236,9 +238,19 @@ void SceneDriver::StartPlaylist(SceneSlot& slot) {
 void SceneDriver::StartFileAtCursor(SceneSlot& slot) {
     if (audio_) {
         audio_->Music().Play(slot.music[slot.playlist_cursor]);
+        RereadSoundSettings();
         audio_->ApplyLevels(settings_.sound_volume, settings_.mute_sound != 0);
     }
     ++slot.playlist_cursor;
+}
+
+void SceneDriver::RereadSoundSettings() {
+    if (sound_settings_reader_)
+        settings_ = sound_settings_reader_(settings_);
+}
+
+void SceneDriver::SetSoundSettingsReader(SoundSettingsReader reader) {
+    sound_settings_reader_ = std::move(reader);
 }
 
 void SceneDriver::SetAudio(std::unique_ptr<PlayerAudio> audio) {

@@ -34,7 +34,7 @@ using namespace std::chrono_literals;
 constexpr auto kSignalSlack = 10000ms;
 
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            int out_fd = -1, int keep_fd = -1) {
+            int out_fd = -1, int keep_fd = -1, int err_fd = -1) {
     const pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
@@ -48,11 +48,13 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
         } else if (std::getenv("VELLUMO_TEST_VERBOSE") == nullptr) {
             dup2(null, 1);
         }
-        if (std::getenv("VELLUMO_TEST_VERBOSE") == nullptr) {
+        if (err_fd >= 0) {
+            dup2(err_fd, 2);
+        } else if (std::getenv("VELLUMO_TEST_VERBOSE") == nullptr) {
             dup2(null, 2);
         }
         for (int fd = 3; fd < 256; ++fd) {
-            if (fd != keep_fd && fd != out_fd) {
+            if (fd != keep_fd && fd != out_fd && fd != err_fd) {
                 close(fd);
             }
         }
@@ -250,7 +252,9 @@ private:
 
 class Vellumo {
 public:
-    Vellumo(const XServer& x, std::vector<std::string> args, std::vector<std::string> env = {}) {
+    // `err_fd`: where its stderr goes; by default nowhere (VELLUMO_TEST_VERBOSE: the test's).
+    Vellumo(const XServer& x, std::vector<std::string> args, std::vector<std::string> env = {},
+            int err_fd = -1) {
         args.insert(args.begin(), VELLUMO_EXE);
         const auto config = std::filesystem::temp_directory_path() /
                             ("vellumo-test-config-" + std::to_string(getpid()));
@@ -261,7 +265,7 @@ public:
         env.insert(env.end(),
                    {x.Env(), "XDG_CONFIG_HOME=" + config.string(), "SDL_AUDIODRIVER=dummy",
                     "ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=0"});
-        pid_ = Spawn(args, env);
+        pid_ = Spawn(args, env, -1, -1, err_fd);
     }
     ~Vellumo() { Stop(pid_); }
     pid_t Pid() const { return pid_; }
@@ -284,6 +288,30 @@ std::unique_ptr<XServer> StartXvfb() {
         ADD_FAILURE() << why;
     }
     return x;
+}
+
+// No display needed: the program stops at its command line.
+TEST(CommandLineRun, AMistakeGivesItsLineAndWhereToLearnMoreNotTheWholeUsage) {
+    const auto err_path =
+        std::filesystem::temp_directory_path() / ("vellumo-test-usage-" + std::to_string(getpid()));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--bogus"}, {"--volume", "loud"}, {"--render"}}) {
+        SCOPED_TRACE(args[0]);
+        const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(err_fd, 0);
+        std::vector<std::string> argv = {VELLUMO_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const pid_t pid = Spawn(argv, {}, -1, -1, err_fd);
+        close(err_fd);
+        EXPECT_EQ(WaitFor(pid, 10000ms), std::optional<int>(1));
+        std::ifstream in(err_path);
+        const std::string err((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+        EXPECT_EQ(err.rfind("vellumo: ", 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+        EXPECT_NE(err.find("\nTry 'vellumo --help'.\n"), std::string::npos) << err;
+    }
+    std::filesystem::remove(err_path);
 }
 
 TEST(WindowTest, TestWindowHasItsClientSizeAndTitleAndDraws) {
@@ -366,6 +394,54 @@ TEST(WindowTest, DrawsIntoAForeignWindowAndLeavesItsInputAlone) {
     const auto code = v.Wait(kSignalSlack);
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, 0);
+}
+
+// The daemon destroys its window while we draw into it (xscreensaver does when it
+// deactivates): we end as on SIGTERM, with exit code 0 and at most one line, whichever way
+// the frames reach the window (the display's GL driver, or the software rasteriser's
+// frames put into it as images).
+TEST(WindowTest, TheDaemonsWindowDestroyedUnderUsEndsTheRunCleanly) {
+    for (const bool software : {false, true}) {
+        SCOPED_TRACE(software ? "software context" : "driver context");
+        auto x = StartXvfb();
+        ASSERT_TRUE(x);
+        const auto dir = std::filesystem::temp_directory_path();
+        const auto config = dir / ("vellumo-test-config-" + std::to_string(getpid()));
+        std::filesystem::create_directories(config / "vellumo");
+        std::ofstream(config / "vellumo" / "settings.ini")
+            << "[Screen 1]\n\"Disable Hardware\"=" << (software ? 1 : 0) << "\n";
+        const auto err_path = dir / ("vellumo-test-stderr-" + std::to_string(getpid()));
+        const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(err_fd, 0);
+
+        Display* d = x->X();
+        const ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 320, 200, 0, 0, 0);
+        XMapWindow(d, w);
+        XSync(d, False);
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", w);
+        Vellumo v(*x, {"--window-id", id}, {}, err_fd);
+        close(err_fd);
+        long lit = 0;
+        for (int i = 0; i < 150 && lit <= 0; ++i) {
+            std::this_thread::sleep_for(100ms);
+            lit = x->LitPixels(w);
+        }
+        EXPECT_GT(lit, 0) << "drawing before the window goes";
+
+        XDestroyWindow(d, w);
+        XSync(d, False);
+        const auto code = v.Wait(kSignalSlack);
+        std::ifstream in(err_path);
+        const std::string err((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+        ASSERT_TRUE(code) << "still running after its window was destroyed";
+        EXPECT_EQ(*code, 0) << err;
+        EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.find("X Error"), std::string::npos) << err;
+        std::filesystem::remove(err_path);
+        std::filesystem::remove_all(config);
+    }
 }
 
 TEST(WindowTest, AWindowIdThatDoesNotExistIsRefusedWithoutCrashing) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/log/warn.h"
+
 namespace vellumo {
 
 namespace {
@@ -112,8 +114,10 @@ void SettingsStore::Load() {
     if (!damage_.empty()) {
         damaged_ = true;
         sections_.clear();
-        std::fprintf(stderr, "vellumo: settings file %s is damaged (%s); using the defaults\n",
-                     path_.c_str(), damage_.c_str());
+        // Said once per run: the sound settings are read again at every background file.
+        WarnOnce("settings damaged:" + path_.string(), "settings file " + path_.string() +
+                                                           " is damaged (" + damage_ +
+                                                           "); using the defaults");
     }
 }
 
@@ -194,16 +198,14 @@ bool SettingsStore::Save() {
     std::string temporary = path_.string() + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
-        std::fprintf(stderr, "vellumo: cannot save settings to %s: %s\n", path_.c_str(),
-                     std::strerror(errno));
+        Warn("cannot save settings to " + path_.string() + ": " + std::strerror(errno));
         return false;
     }
     bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     written = ::fsync(fd) == 0 && written;
     written = ::close(fd) == 0 && written;
     if (!written || std::rename(temporary.c_str(), path_.c_str()) != 0) {
-        std::fprintf(stderr, "vellumo: cannot save settings to %s: %s\n", path_.c_str(),
-                     std::strerror(errno));
+        Warn("cannot save settings to " + path_.string() + ": " + std::strerror(errno));
         std::remove(temporary.c_str());
         return false;
     }
