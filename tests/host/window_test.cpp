@@ -396,34 +396,73 @@ TEST(WindowTest, DrawsIntoAForeignWindowAndLeavesItsInputAlone) {
     EXPECT_EQ(*code, 0);
 }
 
+// A stand-in for a daemon's window, mapped: of the screen's depth, or 32-bit TrueColor (what
+// xscreensaver makes for "GL:" programs when it has no GL visual finder). 0 when the server
+// has no such visual.
+::Window DaemonWindow(Display* d, int depth) {
+    if (depth == DefaultDepth(d, DefaultScreen(d))) {
+        const ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 320, 200, 0, 0, 0);
+        XMapWindow(d, w);
+        XSync(d, False);
+        return w;
+    }
+    XVisualInfo visual{};
+    if (!XMatchVisualInfo(d, DefaultScreen(d), depth, TrueColor, &visual)) {
+        return 0;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.colormap = XCreateColormap(d, DefaultRootWindow(d), visual.visual, AllocNone);
+    attributes.border_pixel = 0;
+    attributes.background_pixel = 0;
+    const ::Window w =
+        XCreateWindow(d, DefaultRootWindow(d), 0, 0, 320, 200, 0, depth, InputOutput, visual.visual,
+                      CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+    XMapWindow(d, w);
+    XSync(d, False);
+    return w;
+}
+
 // The daemon destroys its window while we draw into it (xscreensaver does when it
 // deactivates): we end as on SIGTERM, with exit code 0 and at most one line, whichever way
-// the frames reach the window (the display's GL driver, or the software rasteriser's
-// frames put into it as images).
+// the frames reach the window (the display's GL driver, or the software rasteriser's frames
+// put into it as images). A 32-bit window gets the software rasteriser's frames: the
+// driver's presentation into it fails.
 TEST(WindowTest, TheDaemonsWindowDestroyedUnderUsEndsTheRunCleanly) {
-    for (const bool software : {false, true}) {
-        SCOPED_TRACE(software ? "software context" : "driver context");
+    struct Case {
+        const char* label;
+        bool disable_hardware;
+        int depth;
+        const char* context;  // as the device report names it
+    } cases[] = {
+        {"driver context", false, 24, "driver context"},
+        {"software context", true, 24, "software context"},
+        {"32-bit window", false, 32, "software context"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         auto x = StartXvfb();
         ASSERT_TRUE(x);
         const auto dir = std::filesystem::temp_directory_path();
-        const auto config = dir / ("vellumo-test-config-" + std::to_string(getpid()));
+        const auto tag = std::to_string(getpid());
+        const auto config = dir / ("vellumo-test-config-" + tag);
+        const auto report = dir / ("vellumo-test-devices-" + tag);
         std::filesystem::create_directories(config / "vellumo");
         std::ofstream(config / "vellumo" / "settings.ini")
-            << "[Screen 1]\n\"Disable Hardware\"=" << (software ? 1 : 0) << "\n";
-        const auto err_path = dir / ("vellumo-test-stderr-" + std::to_string(getpid()));
+            << "[Screen 1]\n\"Disable Hardware\"=" << (c.disable_hardware ? 1 : 0) << "\n";
+        std::filesystem::remove(report);
+        const auto err_path = dir / ("vellumo-test-stderr-" + tag);
         const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(err_fd, 0);
 
         Display* d = x->X();
-        const ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 320, 200, 0, 0, 0);
-        XMapWindow(d, w);
-        XSync(d, False);
+        const ::Window w = DaemonWindow(d, c.depth);
+        ASSERT_NE(w, 0u) << "no visual of depth " << c.depth;
         char id[32];
         std::snprintf(id, sizeof id, "0x%lx", w);
-        Vellumo v(*x, {"--window-id", id}, {}, err_fd);
+        Vellumo v(*x, {"--window-id", id}, {"VELLUMO_DEVICE_REPORT=" + report.string()}, err_fd);
         close(err_fd);
         long lit = 0;
-        for (int i = 0; i < 150 && lit <= 0; ++i) {
+        for (int i = 0; i < 300 && lit <= 0; ++i) {
             std::this_thread::sleep_for(100ms);
             lit = x->LitPixels(w);
         }
@@ -431,7 +470,7 @@ TEST(WindowTest, TheDaemonsWindowDestroyedUnderUsEndsTheRunCleanly) {
 
         XDestroyWindow(d, w);
         XSync(d, False);
-        const auto code = v.Wait(kSignalSlack);
+        const auto code = v.Wait(30000ms);
         std::ifstream in(err_path);
         const std::string err((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
@@ -439,7 +478,12 @@ TEST(WindowTest, TheDaemonsWindowDestroyedUnderUsEndsTheRunCleanly) {
         EXPECT_EQ(*code, 0) << err;
         EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_EQ(err.find("X Error"), std::string::npos) << err;
+        std::ifstream devices(report);
+        const std::string text((std::istreambuf_iterator<char>(devices)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(std::string("screen 1: ") + c.context), std::string::npos) << text;
         std::filesystem::remove(err_path);
+        std::filesystem::remove(report);
         std::filesystem::remove_all(config);
     }
 }

@@ -89,7 +89,8 @@ int RecordXError(Display*, XErrorEvent*) {
 // owner may destroy them under us at any moment: xscreensaver does when it deactivates. X
 // reports every request on such a window afterwards to one handler per process, whose
 // default ends the process with exit code 1. Ours ends the run as SIGTERM does instead; X
-// errors about anything else still go to the handler that was there before.
+// errors about anything else still go to the handler that was there before, until the window
+// is gone.
 class ForeignWindowErrors {
 public:
     // Errors about `id` are ours from now on.
@@ -102,6 +103,8 @@ public:
                 return;
         }
     }
+
+    static bool Lost() { return lost_.load(); }
 
 private:
     static bool Watched(XID id) {
@@ -118,6 +121,10 @@ private:
     }
 
     static int OnError(Display* display, XErrorEvent* error) {
+        // Once the window is gone the run is ending, and what was made for the window fails
+        // too: a graphics context whose creation failed is freed at the end, for one.
+        if (lost_.load())
+            return 0;
         if (!Watched(error->resourceid))
             return previous_ != nullptr ? previous_(display, error) : 0;
         if (!SaysGone(*error)) {
@@ -401,6 +408,10 @@ std::uint64_t VideoSystem::RootWindowId() const {
     return x_->display ? std::uint64_t(DefaultRootWindow(x_->display)) : 0;
 }
 
+bool VideoSystem::ForeignWindowLost() {
+    return ForeignWindowErrors::Lost();
+}
+
 bool VideoSystem::ForeignWindowExists(std::uint64_t id) const {
     if (!x_->display || id == 0) {
         return false;
@@ -503,6 +514,21 @@ void Window::MoveTo(const Rect& b) {
 void Window::RaiseAndFocus() {
     SDL_RaiseWindow(impl_->window);
     SDL_SetWindowInputFocus(impl_->window);
+}
+
+bool Window::SuitsDriverGl() const {
+    if (!foreign_)
+        return true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(impl_->window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    XWindowAttributes attributes{};
+    // A window destroyed meanwhile fails here; the run is ending then anyway.
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0 ||
+        attributes.screen == nullptr)
+        return true;
+    return attributes.depth == DefaultDepthOfScreen(attributes.screen);
 }
 
 std::unique_ptr<gfx::GlContext> Window::CreateGlContext(std::string* error, Renderer renderer) {
