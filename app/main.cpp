@@ -6,13 +6,14 @@
 #include "app/version.h"
 #include "host/command_line.h"
 #include "host/saver_main.h"
+#include "platform/log/warn.h"
 
 int main(int argc, char** argv) {
     using namespace vellumo;
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseCommandLine(args, std::getenv("XSCREENSAVER_WINDOW"));
     if (!parsed.ok()) {
-        std::fprintf(stderr, "vellumo: %s\n%s", parsed.error.c_str(), UsageText().data());
+        WarnUsage(parsed.error);
         return 1;
     }
     const CommandLine& options = parsed.options;

@@ -26,6 +26,7 @@
 #include "assets/demo/embedded_demo.h"
 #include "document/document.h"
 #include "document/legacy_frames.h"
+#include "platform/modules/file_kind.h"
 #include "platform/modules/mapped_file.h"
 #include "platform/modules/pe_resources.h"
 #include "player/content_check.h"
@@ -82,13 +83,15 @@ struct DocumentBytes {
 // `start` learns where the document begins in the file, for reports of damage inside it.
 DocumentBytes LocateDocument(std::span<const std::uint8_t> file, const std::string& name,
                              std::uint64_t& start) {
-    if (!LooksLikeModule(file))
+    if (!LooksLikeModule(file)) {
+        if (!StartsLikeDocument(file))
+            throw Unreadable(NotASceneDocument(name, DescribeFile(file)));
         return {file, 0};
+    }
     const PeResources module(file);
     const auto resource = module.Find(kResourceTypeVlx, kDocumentResourceId);
-    if (!resource || resource->empty()) {
-        throw Unreadable(name + ": module holds no document (resource type VLX, id 107)");
-    }
+    if (!resource || resource->empty())
+        throw Unreadable(NotASceneDocument(name, kModuleWithoutScene));
     start = static_cast<std::uint64_t>(resource->data() - file.data());
     return {*resource, start};
 }
@@ -254,9 +257,8 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "vellumo-doc: %s\n", e.what());
         return kExitUnreadable;
     }
-    std::fprintf(stderr, "vellumo-doc: %s\n",
+    std::fprintf(stderr, "vellumo-doc: %s\nTry 'vellumo-doc --help'.\n",
                  command.empty() ? "no command given" : "unknown command or wrong arguments");
-    PrintUsage(stderr);
     return kExitUsage;
 }
 

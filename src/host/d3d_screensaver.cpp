@@ -101,11 +101,15 @@ void CD3DScreensaver::SetError(std::uint32_t error, const std::string& message) 
         error_value_ = error;
     }
     error_mode_ = true;
+    // Once the daemon's window is gone the run is ending; what fails with it is no news.
+    if (platform::VideoSystem::ForeignWindowLost()) {
+        return;
+    }
     std::string text = message;
     if (text.empty()) {
         GetErrorText(error, &text, 400);
     }
-    std::fprintf(stderr, "vellumo: %s\n", text.c_str());
+    Warn(text);
 }
 
 bool CD3DScreensaver::GetErrorText(std::uint32_t error, std::string* text, std::size_t capacity) {
@@ -306,7 +310,8 @@ bool CD3DScreensaver::CreateUnit(int monitor) {
         height = a->chosen.height;
     }
     std::string error;
-    const auto renderer = ContextRenderer(adapters_, monitor);
+    const auto renderer = m.window->SuitsDriverGl() ? ContextRenderer(adapters_, monitor)
+                                                    : platform::Window::Renderer::Software;
     auto unit = std::make_unique<RenderUnit>();
     unit->monitor = monitor;
     unit->software = renderer == platform::Window::Renderer::Software;
@@ -412,7 +417,7 @@ int CD3DScreensaver::Run() {
                 if (error_mode_) {
                     std::string text;
                     GetErrorText(error_value_, &text, 512);
-                    std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+                    Warn(text);
                 } else {
                     ShowSettingsDialog();
                 }
@@ -433,7 +438,7 @@ int CD3DScreensaver::Run() {
     if (result != 0) {
         std::string text;
         GetErrorText(std::uint32_t(result), &text, 512);
-        std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+        Warn(text);
     }
     return 0;
 }

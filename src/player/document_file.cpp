@@ -2,6 +2,7 @@
 
 #include "archive/damaged_document.h"
 #include "assets/demo/embedded_demo.h"
+#include "platform/modules/file_kind.h"
 #include "platform/modules/mapped_file.h"
 #include "platform/modules/pe_resources.h"
 
@@ -33,19 +34,18 @@ std::shared_ptr<const DocumentFile> DocumentFile::Open(const DocumentSource& sou
     try {
         document->file_ = std::make_unique<MappedFile>(source.path);
         const auto file = document->file_->Bytes();
-        if (file.empty())
-            throw DocumentLoadError(document->name_ + ": the file is empty");
         document->bytes_ = file;
         if (LooksLikeModule(file)) {
             document->is_module_ = true;
             const PeResources module(file);
             const auto resource = module.Find(kResourceTypeVlx, kDocumentResourceId);
-            if (!resource || resource->empty()) {
-                throw DocumentLoadError(document->name_ +
-                                        ": module holds no document (resource type VLX, id 107)");
-            }
+            if (!resource || resource->empty())
+                throw DocumentLoadError(NotASceneDocument(document->name_, kModuleWithoutScene));
             document->bytes_ = *resource;
             document->start_ = static_cast<std::uint64_t>(resource->data() - file.data());
+        } else if (!StartsLikeDocument(file)) {
+            // A picture, a program or a text given by mistake is said so, not read as damage.
+            throw DocumentLoadError(NotASceneDocument(document->name_, DescribeFile(file)));
         }
     } catch (const FileError& e) {
         throw DocumentLoadError(e.what());

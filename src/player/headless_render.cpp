@@ -24,12 +24,12 @@ constexpr int kExitUnreadable = 2;
 constexpr int kExitInternal = 3;
 
 int Usage(const std::string& what) {
-    std::fprintf(stderr, "vellumo: %s\n", what.c_str());
+    WarnUsage(what);
     return kExitUsage;
 }
 
 int Unreadable(const std::string& what) {
-    std::fprintf(stderr, "vellumo: %s\n", what.c_str());
+    Warn(what);
     return kExitUnreadable;
 }
 

@@ -9,6 +9,7 @@
 #include "archive/text.h"
 #include "platform/audio/levels.h"
 #include "platform/audio/output.h"
+#include "platform/settings/settings_store.h"
 #include "sound/audio_file.h"
 #include "sound/sound_device.h"
 
@@ -34,6 +35,16 @@ PlayerSettings ApplySoundOptions(PlayerSettings settings, const SoundOptions& op
     if (options.mute)
         settings.mute_sound = 1;
     return settings;
+}
+
+PlayerSettings RereadSoundSettings(const std::filesystem::path& settings_file,
+                                   PlayerSettings settings, const SoundOptions& options) {
+    SettingsStore store(settings_file);
+    const PlayerSettingsStore stored(store);
+    settings.sound_volume = stored.SoundVolume();
+    settings.sound_balance = stored.SoundBalance();
+    settings.mute_sound = stored.MuteSound();
+    return ApplySoundOptions(settings, options);
 }
 
 MusicSource MusicSourceOf(const VL_AudioFile& file) {

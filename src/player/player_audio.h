@@ -4,6 +4,7 @@
 // the levels the user's settings give. Sound items make their buffers in the same mix.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,12 @@ SoundOptions SoundOptionsForRun(bool sound_by_default, std::optional<bool> sound
 
 // The settings with a run's overrides in place of the stored sound values.
 PlayerSettings ApplySoundOptions(PlayerSettings settings, const SoundOptions& options);
+
+// `settings` with "SoundVolume", "SoundBalance" and "MuteSound" as the settings file has them
+// now, and the run's --volume and --mute on top: what a background file starts with, so
+// that a change saved while the player runs is heard at the next file.
+PlayerSettings RereadSoundSettings(const std::filesystem::path& settings_file,
+                                   PlayerSettings settings, const SoundOptions& options);
 
 // The source a background audio file plays from: the file at its stored path when a regular
 // file is there, otherwise the bytes the document carries, decoded from memory (never

@@ -1,7 +1,6 @@
 #include "player/scene_driver.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -183,8 +182,10 @@ void SceneDriver::LoadSlot(SceneSlot& slot) {
             slot.music.push_back(MusicSourceOf(*audio_file));
         StartPlaylist(slot);
         // The sound items' master level from the user's volume and mute.
-        if (audio_)
+        if (audio_) {
+            RereadSoundSettings();
             audio_->ApplyLevels(settings_.sound_volume, settings_.mute_sound != 0);
+        }
     } catch (const DocumentLoadError& e) {
         Fail(e.what());
     } catch (const DamagedDocument& e) {
@@ -252,9 +253,19 @@ void SceneDriver::StartPlaylist(SceneSlot& slot) {
 void SceneDriver::StartFileAtCursor(SceneSlot& slot) {
     if (audio_) {
         audio_->Music().Play(slot.music[slot.playlist_cursor]);
+        RereadSoundSettings();
         audio_->ApplyLevels(settings_.sound_volume, settings_.mute_sound != 0);
     }
     ++slot.playlist_cursor;
+}
+
+void SceneDriver::RereadSoundSettings() {
+    if (sound_settings_reader_)
+        settings_ = sound_settings_reader_(settings_);
+}
+
+void SceneDriver::SetSoundSettingsReader(SoundSettingsReader reader) {
+    sound_settings_reader_ = std::move(reader);
 }
 
 void SceneDriver::SetAudio(std::unique_ptr<PlayerAudio> audio) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -99,6 +100,11 @@ public:
     void PollMediaEvents();
     // The sound dialog's OK or a change while playing: volume 0..100 and mute, at once.
     void SetSoundSettings(std::uint32_t volume, bool mute);
+    // Where the load and each background file's start read the volume and mute from, given
+    // the settings so far (RereadSoundSettings in a window). Unset, the settings the driver
+    // was made with stay.
+    using SoundSettingsReader = std::function<PlayerSettings(const PlayerSettings&)>;
+    void SetSoundSettingsReader(SoundSettingsReader reader);
 
     // kErrorLoadingMedia once a unit's document could not be loaded; ErrorMessage() then
     // says what and where in one line (also written to stderr when it happened).
@@ -115,6 +121,7 @@ private:
     void Fail(std::string message);
     void StartPlaylist(SceneSlot& slot);
     void StartFileAtCursor(SceneSlot& slot);
+    void RereadSoundSettings();
     // The document file, opened once for every unit; null (and the error set) when it
     // cannot be opened.
     const DocumentFile* File();
@@ -129,6 +136,7 @@ private:
     bool file_tried_ = false;
     std::optional<std::uint32_t> error_;
     std::string error_message_;
+    SoundSettingsReader sound_settings_reader_;
     std::unique_ptr<PlayerAudio> audio_;  // declared last: it goes before the slots' sounds
 };
 

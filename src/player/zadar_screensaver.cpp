@@ -40,8 +40,11 @@ CZadarScreensaver::CZadarScreensaver(CommandLine options)
     : CD3DScreensaver(options),
       driver_(std::make_unique<SceneDriver>(SourceOf(options), SettingsOf(options))) {
     title_ = std::string(LoadString(1000));
-    if (SoundOf(options).enabled) {
+    if (const SoundOptions sound = SoundOf(options); sound.enabled) {
         driver_->SetAudio(PlayerAudio::Open());
+        driver_->SetSoundSettingsReader([sound](const PlayerSettings& settings) {
+            return RereadSoundSettings(SettingsStore::DefaultPath(), settings, sound);
+        });
     }
 }
 

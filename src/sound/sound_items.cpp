@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
+#include "archive/text.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/wav.h"
+#include "platform/log/warn.h"
 #include "resources/doc_res_manager.h"
 #include "sound/sound_device.h"
 
@@ -108,6 +111,11 @@ void VL_WAV_Constructor::LoadSound() {
     Mixer* mixer = CurrentSoundMixer();
     if (mixer == nullptr)
         return;
+    if (const std::string why = WhyNotPlayable(wav->format); !why.empty()) {
+        // Said once per kind of recording; the buffer stays silent for the sound's length.
+        WarnOnce("wav:" + why, "sound \"" + ToUtf8(sound.Name()) + "\" cannot play: " + why +
+                                   "; it stays silent");
+    }
     buffer_ = mixer->CreateBuffer(wav->format, wav->samples);
     buffer_->SetVolume(BufferVolume());
     buffer_->SetPan(BufferPan());

@@ -56,7 +56,8 @@ public:
     // Reads the WAV from the current resource manager: its length becomes the timeline's
     // visible time (both fades 0), and the buffer is made in the current sound mixer at the
     // item's volume and pan. Bytes that are not a RIFF "WAVE" file, or no sound mixer (sound
-    // off), leave the item without a buffer: it stays silent.
+    // off), leave the item without a buffer: it stays silent. A recording the mixer cannot
+    // play (a compressed one) gets a silent buffer and one line on stderr per kind.
     void LoadSound() override;
     void StopSound() override;
     // Playing: a looping sound stops when the timeline hides the item; a sound played once

@@ -254,13 +254,24 @@ TEST_F(VellumoDoc, DamagedInputEndsWithOneLineAndLeavesOutAlone) {
         pe.Put16(pe.tree + 14, 0xFFFF);
         cases.push_back({"damaged module", pe.bytes, "damaged module"});
     }
-    cases.push_back(
-        {"module without a document", testing::BuildPe({{u"VLX", 5, {1}}}).bytes, "no document"});
+    cases.push_back({"module without a document", testing::BuildPe({{u"VLX", 5, {1}}}).bytes,
+                     "in.vlx is not a scene document (it looks like a Windows program without a "
+                     "scene resource)"});
     {
         auto pe = testing::BuildPe({{u"VLX", 107, {bytes.begin(), bytes.end() - 1}}});
         cases.push_back({"damaged document in a module", pe.bytes, "of the module"});
     }
-    cases.push_back({"empty file", {}, "damaged document at byte 0"});
+    cases.push_back({"empty file", {}, "in.vlx is not a scene document (it is empty)"});
+    // Files given by mistake are said to be what they are, not read as damaged documents.
+    cases.push_back({"a PNG picture",
+                     {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'},
+                     "in.vlx is not a scene document (it looks like a PNG picture)"});
+    cases.push_back({"a Linux program",
+                     {0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                     "in.vlx is not a scene document (it looks like a Linux program)"});
+    cases.push_back({"a text file",
+                     {'s', 'l', 'i', 'd', 'e', 's', ':', ' ', '4', '\n'},
+                     "in.vlx is not a scene document (it looks like a text file)"});
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,7 +303,10 @@ TEST_F(VellumoDoc, MissingFileIsUnreadableAndBadUsageIsUsage) {
     for (const auto& args : usage_errors) {
         const ToolResult r = Run(args);
         EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(args);
-        EXPECT_NE(r.err.find("usage: vellumo-doc"), std::string::npos);
+        // Its line and where to learn more, not the whole usage.
+        EXPECT_EQ(CountLines(r.err), 2u) << r.err;
+        EXPECT_EQ(r.err.rfind("vellumo-doc: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("\nTry 'vellumo-doc --help'.\n"), std::string::npos) << r.err;
     }
     EXPECT_EQ(Run({"--help"}).exit_code, 0);
 }

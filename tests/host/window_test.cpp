@@ -38,7 +38,7 @@ using namespace std::chrono_literals;
 constexpr auto kSignalSlack = 10000ms;
 
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            int out_fd = -1, int keep_fd = -1) {
+            int out_fd = -1, int keep_fd = -1, int err_fd = -1) {
     const pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
@@ -52,11 +52,13 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
         } else if (std::getenv("VELLUMO_TEST_VERBOSE") == nullptr) {
             dup2(null, 1);
         }
-        if (std::getenv("VELLUMO_TEST_VERBOSE") == nullptr) {
+        if (err_fd >= 0) {
+            dup2(err_fd, 2);
+        } else if (std::getenv("VELLUMO_TEST_VERBOSE") == nullptr) {
             dup2(null, 2);
         }
         for (int fd = 3; fd < 256; ++fd) {
-            if (fd != keep_fd && fd != out_fd) {
+            if (fd != keep_fd && fd != out_fd && fd != err_fd) {
                 close(fd);
             }
         }
@@ -254,7 +256,9 @@ private:
 
 class Vellumo {
 public:
-    Vellumo(const XServer& x, std::vector<std::string> args, std::vector<std::string> env = {}) {
+    // `err_fd`: where its stderr goes; by default nowhere (VELLUMO_TEST_VERBOSE: the test's).
+    Vellumo(const XServer& x, std::vector<std::string> args, std::vector<std::string> env = {},
+            int err_fd = -1) {
         args.insert(args.begin(), VELLUMO_EXE);
         const auto config = std::filesystem::temp_directory_path() /
                             ("vellumo-test-config-" + std::to_string(getpid()));
@@ -265,7 +269,7 @@ public:
         env.insert(env.end(),
                    {x.Env(), "XDG_CONFIG_HOME=" + config.string(), "SDL_AUDIODRIVER=dummy",
                     "ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=0"});
-        pid_ = Spawn(args, env);
+        pid_ = Spawn(args, env, -1, -1, err_fd);
     }
     ~Vellumo() { Stop(pid_); }
     pid_t Pid() const { return pid_; }
@@ -288,6 +292,30 @@ std::unique_ptr<XServer> StartXvfb() {
         ADD_FAILURE() << why;
     }
     return x;
+}
+
+// No display needed: the program stops at its command line.
+TEST(CommandLineRun, AMistakeGivesItsLineAndWhereToLearnMoreNotTheWholeUsage) {
+    const auto err_path =
+        std::filesystem::temp_directory_path() / ("vellumo-test-usage-" + std::to_string(getpid()));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--bogus"}, {"--volume", "loud"}, {"--render"}}) {
+        SCOPED_TRACE(args[0]);
+        const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(err_fd, 0);
+        std::vector<std::string> argv = {VELLUMO_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const pid_t pid = Spawn(argv, {}, -1, -1, err_fd);
+        close(err_fd);
+        EXPECT_EQ(WaitFor(pid, 10000ms), std::optional<int>(1));
+        std::ifstream in(err_path);
+        const std::string err((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+        EXPECT_EQ(err.rfind("vellumo: ", 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+        EXPECT_NE(err.find("\nTry 'vellumo --help'.\n"), std::string::npos) << err;
+    }
+    std::filesystem::remove(err_path);
 }
 
 TEST(WindowTest, TestWindowHasItsClientSizeAndTitleAndDraws) {
@@ -370,6 +398,98 @@ TEST(WindowTest, DrawsIntoAForeignWindowAndLeavesItsInputAlone) {
     const auto code = v.Wait(kSignalSlack);
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, 0);
+}
+
+// A stand-in for a daemon's window, mapped: of the screen's depth, or 32-bit TrueColor (what
+// xscreensaver makes for "GL:" programs when it has no GL visual finder). 0 when the server
+// has no such visual.
+::Window DaemonWindow(Display* d, int depth) {
+    if (depth == DefaultDepth(d, DefaultScreen(d))) {
+        const ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 320, 200, 0, 0, 0);
+        XMapWindow(d, w);
+        XSync(d, False);
+        return w;
+    }
+    XVisualInfo visual{};
+    if (!XMatchVisualInfo(d, DefaultScreen(d), depth, TrueColor, &visual)) {
+        return 0;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.colormap = XCreateColormap(d, DefaultRootWindow(d), visual.visual, AllocNone);
+    attributes.border_pixel = 0;
+    attributes.background_pixel = 0;
+    const ::Window w =
+        XCreateWindow(d, DefaultRootWindow(d), 0, 0, 320, 200, 0, depth, InputOutput, visual.visual,
+                      CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+    XMapWindow(d, w);
+    XSync(d, False);
+    return w;
+}
+
+// The daemon destroys its window while we draw into it (xscreensaver does when it
+// deactivates): we end as on SIGTERM, with exit code 0 and at most one line, whichever way
+// the frames reach the window (the display's GL driver, or the software rasteriser's frames
+// put into it as images). A 32-bit window gets the software rasteriser's frames: the
+// driver's presentation into it fails.
+TEST(WindowTest, TheDaemonsWindowDestroyedUnderUsEndsTheRunCleanly) {
+    struct Case {
+        const char* label;
+        bool disable_hardware;
+        int depth;
+        const char* context;  // as the device report names it
+    } cases[] = {
+        {"driver context", false, 24, "driver context"},
+        {"software context", true, 24, "software context"},
+        {"32-bit window", false, 32, "software context"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto x = StartXvfb();
+        ASSERT_TRUE(x);
+        const auto dir = std::filesystem::temp_directory_path();
+        const auto tag = std::to_string(getpid());
+        const auto config = dir / ("vellumo-test-config-" + tag);
+        const auto report = dir / ("vellumo-test-devices-" + tag);
+        std::filesystem::create_directories(config / "vellumo");
+        std::ofstream(config / "vellumo" / "settings.ini")
+            << "[Screen 1]\n\"Disable Hardware\"=" << (c.disable_hardware ? 1 : 0) << "\n";
+        std::filesystem::remove(report);
+        const auto err_path = dir / ("vellumo-test-stderr-" + tag);
+        const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(err_fd, 0);
+
+        Display* d = x->X();
+        const ::Window w = DaemonWindow(d, c.depth);
+        ASSERT_NE(w, 0u) << "no visual of depth " << c.depth;
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", w);
+        Vellumo v(*x, {"--window-id", id}, {"VELLUMO_DEVICE_REPORT=" + report.string()}, err_fd);
+        close(err_fd);
+        long lit = 0;
+        for (int i = 0; i < 300 && lit <= 0; ++i) {
+            std::this_thread::sleep_for(100ms);
+            lit = x->LitPixels(w);
+        }
+        EXPECT_GT(lit, 0) << "drawing before the window goes";
+
+        XDestroyWindow(d, w);
+        XSync(d, False);
+        const auto code = v.Wait(30000ms);
+        std::ifstream in(err_path);
+        const std::string err((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+        ASSERT_TRUE(code) << "still running after its window was destroyed";
+        EXPECT_EQ(*code, 0) << err;
+        EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.find("X Error"), std::string::npos) << err;
+        std::ifstream devices(report);
+        const std::string text((std::istreambuf_iterator<char>(devices)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(std::string("screen 1: ") + c.context), std::string::npos) << text;
+        std::filesystem::remove(err_path);
+        std::filesystem::remove(report);
+        std::filesystem::remove_all(config);
+    }
 }
 
 TEST(WindowTest, AWindowIdThatDoesNotExistIsRefusedWithoutCrashing) {

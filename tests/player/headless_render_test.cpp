@@ -19,6 +19,7 @@
 namespace vellumo {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
@@ -178,6 +179,9 @@ TEST_F(HeadlessRenderTest, BadOptionsExitWithOneAndUnreadableScenesWithTwo) {
     HeadlessOptions damaged = Render("x.png", 1);
     damaged.scene = dir_ / "damaged.vlx";
     std::ofstream(damaged.scene) << "\xFF\xFE\xFF\x05VMK";
+    HeadlessOptions picture = Render("x.png", 1);
+    picture.scene = dir_ / "holiday.jpg";
+    std::ofstream(picture.scene) << "\xFF\xD8\xFF\xE0" << std::string(12, '\0');
     HeadlessOptions unwritable = Render("x.png", 0);
     unwritable.render_out = dir_ / "no-such-folder" / "x.png";
     const Case cases[] = {
@@ -186,7 +190,9 @@ TEST_F(HeadlessRenderTest, BadOptionsExitWithOneAndUnreadableScenesWithTwo) {
         {"no fps", no_fps, 1, "--fps"},
         {"backwards", backwards, 1, "--from"},
         {"missing", missing, 2, "no-such-scene.vlx"},
-        {"damaged", damaged, 2, "byte"},
+        {"damaged", damaged, 2, "damaged document at byte"},
+        {"picture", picture, 2,
+         "holiday.jpg is not a scene document (it looks like a JPEG picture)"},
         {"unwritable", unwritable, 2, "no-such-folder"},
     };
     for (const Case& c : cases) {
@@ -194,8 +200,14 @@ TEST_F(HeadlessRenderTest, BadOptionsExitWithOneAndUnreadableScenesWithTwo) {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(RunHeadlessRender(c.options), c.code);
         const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_THAT(err, HasSubstr(c.says));
+        if (c.code == 1) {
+            // A usage error: its line and where to learn more, not the whole usage.
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+            EXPECT_THAT(err, EndsWith("\nTry 'vellumo --help'.\n"));
+        } else {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(dir_ / "x.png"));
 }

@@ -21,6 +21,7 @@
 #include "platform/audio/music.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/recording.h"
+#include "platform/settings/settings_store.h"
 #include "player/scene_driver.h"
 #include "resources/doc_res_manager.h"
 #include "scene/slide_show.h"
@@ -93,6 +94,8 @@ protected:
         auto audio = std::make_unique<PlayerAudio>(Mixer(kRate));
         audio_ = audio.get();
         driver_->SetAudio(std::move(audio));
+        if (reader_)
+            driver_->SetSoundSettingsReader(reader_);
         Frame(0);  // splash
         Frame(0);  // load
         ASSERT_FALSE(driver_->Error()) << driver_->ErrorMessage();
@@ -135,6 +138,7 @@ protected:
     std::unique_ptr<gfx::Device> device_ = gfx::CreateRecordingDevice(64, 36, recording_);
     std::unique_ptr<SceneDriver> driver_;
     PlayerAudio* audio_ = nullptr;
+    SceneDriver::SoundSettingsReader reader_;  // set before Load to re-read the settings
     std::vector<std::int16_t> left_, right_;
 };
 
@@ -230,6 +234,49 @@ TEST_F(PlayerAudioTest, TheSettingsOfTheRunApplyFromTheLoad) {
     driver_->SetSoundSettings(100, false);
     Mix(1);
     EXPECT_EQ(LastLeft(), 12000);
+}
+
+TEST_F(PlayerAudioTest, AVolumeOrMuteSavedWhilePlayingIsHeardAtTheNextFile) {
+    struct Case {
+        const char* label;
+        SoundOptions run;
+        std::uint32_t saved_volume;
+        bool saved_mute;
+        int first, second;  // the levels of the two files as they sound
+    } cases[] = {
+        {"volume 50 saved", {}, 50, false, 1000, 200},  // (50 x 100 - 10000) x 0.4: a tenth
+        {"mute saved", {}, 100, true, 1000, 0},
+        {"--volume 100 over a saved 50", {true, 100, false}, 50, false, 1000, 2000},
+        {"--mute over a saved unmute", {true, std::nullopt, true}, 100, false, 0, 0},
+    };
+    const auto settings_file = dir_ / "settings.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        left_.clear();
+        {
+            SettingsStore store(settings_file);
+            PlayerSettingsStore(store).SetSound(100, 50, 0);
+        }
+        reader_ = [&settings_file, run = c.run](const PlayerSettings& settings) {
+            return RereadSoundSettings(settings_file, settings, run);
+        };
+        SceneDocument document;
+        document.slide_show->slides.push_back(Slide(60));
+        AddMusic(document, MakeWav({.rate = kRate}, ConstantPcm16(4800, 1, 1000)));
+        AddMusic(document, MakeWav({.rate = kRate}, ConstantPcm16(4800, 1, 2000)));
+        Load(document);
+        Mix(2);
+        EXPECT_NEAR(LastLeft(), c.first, 2);
+        {
+            SettingsStore store(settings_file);
+            PlayerSettingsStore(store).SetSound(c.saved_volume, 50, c.saved_mute ? 1 : 0);
+        }
+        Mix(1);
+        EXPECT_NEAR(LastLeft(), c.first, 2) << "the file that plays keeps its level";
+        Mix(5);  // the first file ends at 4800 frames; the second starts
+        EXPECT_EQ(driver_->Slot(0).playlist_cursor, 2u);
+        EXPECT_NEAR(LastLeft(), c.second, 2);
+    }
 }
 
 TEST_F(PlayerAudioTest, DeviceLossStopsTheMusicAndTheResetGoesOnWithTheNextFile) {

@@ -296,10 +296,17 @@ TEST_F(SceneDriverTest, DocumentThatCannotBeLoadedGivesTheErrorValueAndOneLine) 
         std::string says;
     } cases[] = {
         {"missing.vlx", {}, true, "missing.vlx"},
-        {"empty.vlx", {}, false, "empty"},
-        {"truncated.vlx", truncated, false, "byte"},
-        {"tail.vlx", with_tail, false, "byte"},
-        {"nodoc.scr", testing::BuildPe({{u"VLX", 5, TinyBmp()}}).bytes, false, "id 107"},
+        {"empty.vlx", {}, false, "empty.vlx is not a scene document (it is empty)"},
+        {"truncated.vlx", truncated, false, "damaged document at byte"},
+        {"tail.vlx", with_tail, false, "damaged document at byte"},
+        {"photo.png",
+         {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13},
+         false,
+         "photo.png is not a scene document (it looks like a PNG picture)"},
+        {"notes.txt", {'h', 'i', '\n'}, false, "(it looks like a text file)"},
+        {"nodoc.scr", testing::BuildPe({{u"VLX", 5, TinyBmp()}}).bytes, false,
+         "nodoc.scr is not a scene document (it looks like a Windows program without a scene "
+         "resource)"},
         {"cut.scr", testing::BuildPe({{u"VLX", 107, truncated}}).bytes, false, "of the module"},
     };
     for (const Case& c : cases) {

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "audio_fixtures.h"
 #include "platform/audio/mixer.h"
+#include "platform/log/warn.h"
 #include "resources/doc_res_manager.h"
 #include "sound/register_sound.h"
 #include "sound/sound_device.h"
@@ -160,6 +163,48 @@ TEST_F(SoundItemTest, BytesThatAreNoWavStaySilentAndLeaveTheTimeline) {
     Advance(*object, 0.0f);
     const auto out = Render(256);
     EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0);
+}
+
+TEST_F(SoundItemTest, A24BitStereoRecordingPlaysBothChannelsAtItsLength) {
+    std::vector<double> samples;
+    for (std::uint32_t i = 0; i < kRate / 2; ++i)
+        samples.insert(samples.end(), {0.5, -0.25});
+    Carry(MakeWav({.channels = 2, .rate = kRate, .bits = 24}, testing::PcmOfWidth(samples, 3)));
+    auto object = Object(100, 50, VL_TimeLineControl::kAlways);
+    EXPECT_EQ(object->Item().timeline.visible_max.Value(), 50u);
+    Advance(*object, 0.0f);
+    const auto out = Render(4);
+    EXPECT_EQ(out[0], 16384);
+    EXPECT_EQ(out[1], -8192);
+}
+
+TEST_F(SoundItemTest, ACompressedRecordingStaysSilentWithOneLinePerKind) {
+    std::vector<std::string> lines;
+    SetWarnSink(
+        [](std::string_view line, void* context) {
+            static_cast<std::vector<std::string>*>(context)->emplace_back(line);
+        },
+        &lines);
+    ResetWarnOnce();
+    Carry(MakeWav({.format_tag = 0x11, .rate = kRate, .bits = 4, .byte_rate = kRate / 2},
+                  std::vector<std::uint8_t>(kRate / 2, 0x77)));
+    std::vector<std::unique_ptr<VL_ABObj>> objects;
+    for (int i = 0; i < 3; ++i) {
+        objects.push_back(Object(100, 50, VL_TimeLineControl::kAlways));
+        Advance(*objects.back(), 0.0f);
+    }
+    SetWarnSink(nullptr, nullptr);
+    auto& item = dynamic_cast<VL_WAV_Constructor&>(objects[0]->Item());
+    ASSERT_NE(item.Buffer(), nullptr);
+    EXPECT_EQ(item.Buffer()->FrameCount(), 0u);
+    EXPECT_EQ(item.timeline.visible_max.Value(), 100u) << "the length still counts";
+    const auto out = Render(256);
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0);
+    EXPECT_EQ(*std::min_element(out.begin(), out.end()), 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "vellumo: sound \"C:\\sounds\\bell.wav\" cannot play: it is compressed (IMA "
+              "ADPCM, format 0x0011); it stays silent");
 }
 
 TEST_F(SoundItemTest, WithoutASoundMixerItemsLoadButMakeNoBuffer) {

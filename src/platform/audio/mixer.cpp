@@ -1,7 +1,9 @@
 #include "platform/audio/mixer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -45,23 +47,70 @@ namespace {
 
 using detail::Voice;
 
-// Converts PCM sample bytes to interleaved stereo floats. Mono goes to both sides; a partial
-// frame at the end is dropped.
-std::vector<float> ConvertPcm(const WaveFormat& format, std::span<const std::uint8_t> samples) {
-    const std::size_t bytes_per_sample = format.bits_per_sample / 8;
-    const std::size_t frame_bytes = bytes_per_sample * format.channels;
+std::uint32_t LittleEndian32(std::uint32_t bits) {
+    if constexpr (std::endian::native == std::endian::big)
+        return __builtin_bswap32(bits);
+    return bits;
+}
+
+float FullScale(float value) {
+    if (std::isnan(value))
+        return 0.0f;
+    return std::clamp(value, -1.0f, 1.0f);
+}
+
+// One sample as -1..1. Integer samples are scaled by their full range, so a narrower
+// recording in the high bits of wider bytes keeps its level; float samples beyond full
+// scale are cut as an integer recording would be, and a NaN is silence.
+float ReadSample(SampleEncoding encoding, const std::uint8_t* p) {
+    switch (encoding) {
+        case SampleEncoding::kUnsigned8:
+            return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
+        case SampleEncoding::kSigned16:
+            return static_cast<float>(static_cast<std::int16_t>(p[0] | (p[1] << 8))) / 32768.0f;
+        case SampleEncoding::kSigned24: {
+            // The three bytes go to the top of a 32-bit value, which keeps the sign.
+            const std::uint32_t bits = (std::uint32_t{p[0]} << 8) | (std::uint32_t{p[1]} << 16) |
+                                       (std::uint32_t{p[2]} << 24);
+            return static_cast<float>(static_cast<std::int32_t>(bits)) / 2147483648.0f;
+        }
+        case SampleEncoding::kSigned32: {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, p, 4);
+            bits = LittleEndian32(bits);
+            return static_cast<float>(static_cast<double>(static_cast<std::int32_t>(bits)) /
+                                      2147483648.0);
+        }
+        case SampleEncoding::kFloat32: {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, p, 4);
+            return FullScale(std::bit_cast<float>(LittleEndian32(bits)));
+        }
+        case SampleEncoding::kFloat64: {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, p, 8);
+            if constexpr (std::endian::native == std::endian::big)
+                bits = __builtin_bswap64(bits);
+            return FullScale(static_cast<float>(std::bit_cast<double>(bits)));
+        }
+    }
+    return 0.0f;
+}
+
+// Converts the sample bytes of a playable format to interleaved stereo floats. Mono goes to
+// both sides; of more channels the first two, front left and right, play; a partial frame at
+// the end is dropped.
+std::vector<float> ConvertSamples(const WaveFormat& format, SampleEncoding encoding,
+                                  std::span<const std::uint8_t> samples) {
+    const std::size_t frame_bytes = FrameBytes(format);
+    const std::size_t sample_bytes = frame_bytes / format.channels;
     const std::size_t frames = samples.size() / frame_bytes;
     std::vector<float> out(frames * 2);
-    auto sample_at = [&](std::size_t offset) -> float {
-        if (bytes_per_sample == 1)
-            return (static_cast<float>(samples[offset]) - 128.0f) / 128.0f;
-        const auto value = static_cast<std::int16_t>(samples[offset] | (samples[offset + 1] << 8));
-        return static_cast<float>(value) / 32768.0f;
-    };
     for (std::size_t i = 0; i < frames; ++i) {
-        const std::size_t at = i * frame_bytes;
-        const float left = sample_at(at);
-        const float right = format.channels == 2 ? sample_at(at + bytes_per_sample) : left;
+        const std::uint8_t* frame = samples.data() + i * frame_bytes;
+        const float left = ReadSample(encoding, frame);
+        const float right =
+            format.channels >= 2 ? ReadSample(encoding, frame + sample_bytes) : left;
         out[i * 2] = left;
         out[i * 2 + 1] = right;
     }
@@ -175,8 +224,8 @@ std::uint32_t Mixer::Rate() const {
 std::shared_ptr<SoundBuffer> Mixer::CreateBuffer(const WaveFormat& format,
                                                  std::span<const std::uint8_t> samples) {
     auto voice = std::make_shared<Voice>();
-    if (IsPlayablePcm(format)) {
-        voice->frames = ConvertPcm(format, samples);
+    if (const auto encoding = PlayableEncoding(format)) {
+        voice->frames = ConvertSamples(format, *encoding, samples);
         voice->frame_count = voice->frames.size() / 2;
         voice->step = static_cast<double>(format.samples_per_sec) / state_->rate;
     }

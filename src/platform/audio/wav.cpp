@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace vellumo {
 namespace {
@@ -22,6 +23,12 @@ bool IsTag(const std::uint8_t* p, const char (&tag)[5]) {
 
 constexpr std::size_t kChunkHeader = 8;
 constexpr std::size_t kBasicFormatSize = 16;
+constexpr std::size_t kExtensibleFormatSize = 40;
+
+// After the tag in its first four bytes, every standard audio sub-format GUID ends the same
+// way: {xxxxxxxx-0000-0010-8000-00AA00389B71}.
+constexpr std::uint8_t kAudioGuidSuffix[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                               0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 WaveFormat ReadFormat(std::span<const std::uint8_t> body) {
     WaveFormat f;
@@ -34,11 +41,58 @@ WaveFormat ReadFormat(std::span<const std::uint8_t> body) {
     f.bits_per_sample = ReadU16(p + 14);
     if (body.size() >= kBasicFormatSize + 2)
         f.extra_size = ReadU16(p + 16);
-    // The extensible format names its real encoding in a GUID after valid bits and the
-    // channel mask; its first two bytes are the plain format tag.
-    if (f.format_tag == kWaveFormatExtensible && body.size() >= kBasicFormatSize + 2 + 8 + 2)
-        f.sub_format = ReadU16(p + 24);
+    if (f.format_tag == kWaveFormatExtensible && body.size() >= kExtensibleFormatSize) {
+        f.valid_bits_per_sample = ReadU16(p + 18);
+        f.channel_mask = ReadU32(p + 20);
+        const std::uint32_t tag = ReadU32(p + 24);
+        if (tag <= 0xFFFF && std::memcmp(p + 28, kAudioGuidSuffix, sizeof kAudioGuidSuffix) == 0)
+            f.sub_format = static_cast<std::uint16_t>(tag);
+    }
     return f;
+}
+
+// The format tag that says how the samples are stored.
+std::uint16_t EncodingTag(const WaveFormat& f) {
+    return f.format_tag == kWaveFormatExtensible ? f.sub_format : f.format_tag;
+}
+
+// Names of the compressed formats a WAV file is most often found in.
+const char* CodecName(std::uint16_t tag) {
+    switch (tag) {
+        case 0x0002:
+            return "Microsoft ADPCM";
+        case 0x0006:
+            return "A-law";
+        case 0x0007:
+            return "mu-law";
+        case 0x0011:
+            return "IMA ADPCM";
+        case 0x0031:
+            return "GSM 6.10";
+        case 0x0050:
+            return "MPEG audio";
+        case 0x0055:
+            return "MP3";
+        case 0x0160:
+        case 0x0161:
+            return "Windows Media Audio";
+        case 0x0162:
+            return "Windows Media Audio Professional";
+        case 0x0163:
+            return "Windows Media Audio Lossless";
+        case 0x2000:
+            return "AC-3";
+        default:
+            return nullptr;
+    }
+}
+
+std::string Hex4(std::uint16_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "0x";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        text += kDigits[(value >> shift) & 0xF];
+    return text;
 }
 
 }  // namespace
@@ -75,12 +129,77 @@ std::optional<WavData> ParseWav(std::span<const std::uint8_t> bytes) {
     return WavData{*format, *samples};
 }
 
-bool IsPlayablePcm(const WaveFormat& f) {
-    const bool pcm = f.format_tag == kWaveFormatPcm ||
-                     (f.format_tag == kWaveFormatExtensible && f.sub_format == kWaveFormatPcm);
-    return pcm && (f.channels == 1 || f.channels == 2) &&
-           (f.bits_per_sample == 8 || f.bits_per_sample == 16) && f.samples_per_sec >= 1 &&
-           f.samples_per_sec <= 384000;
+std::optional<SampleEncoding> PlayableEncoding(const WaveFormat& f) {
+    if (f.channels < 1 || f.channels > kMaxWavChannels || f.samples_per_sec < 1 ||
+        f.samples_per_sec > 384000) {
+        return std::nullopt;
+    }
+    const std::uint16_t bits = f.bits_per_sample;
+    switch (EncodingTag(f)) {
+        case kWaveFormatPcm:
+            if (bits < 1 || bits > 32)
+                return std::nullopt;
+            if (bits <= 8)
+                return SampleEncoding::kUnsigned8;
+            if (bits <= 16)
+                return SampleEncoding::kSigned16;
+            if (bits <= 24)
+                return SampleEncoding::kSigned24;
+            return SampleEncoding::kSigned32;
+        case kWaveFormatIeeeFloat:
+            if (bits == 32)
+                return SampleEncoding::kFloat32;
+            if (bits == 64)
+                return SampleEncoding::kFloat64;
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string WhyNotPlayable(const WaveFormat& f) {
+    if (PlayableEncoding(f))
+        return {};
+    const std::uint16_t tag = EncodingTag(f);
+    if (f.format_tag == kWaveFormatExtensible && f.sub_format == 0)
+        return "its extensible format names no sub-format Vellumo knows";
+    if (tag != kWaveFormatPcm && tag != kWaveFormatIeeeFloat) {
+        if (const char* name = CodecName(tag))
+            return std::string("it is compressed (") + name + ", format " + Hex4(tag) + ")";
+        return "it is in format " + Hex4(tag) + ", which Vellumo does not play";
+    }
+    if (f.channels < 1 || f.channels > kMaxWavChannels)
+        return "it has " + std::to_string(f.channels) + " channels";
+    if (f.samples_per_sec < 1 || f.samples_per_sec > 384000)
+        return "its rate of " + std::to_string(f.samples_per_sec) + " Hz is outside 1 to 384000";
+    return "it has " + std::to_string(f.bits_per_sample) + "-bit " +
+           (tag == kWaveFormatPcm ? "integer" : "float") + " samples";
+}
+
+std::size_t FrameBytes(const WaveFormat& f) {
+    const auto encoding = PlayableEncoding(f);
+    if (!encoding)
+        return 0;
+    std::size_t sample_bytes = 0;
+    switch (*encoding) {
+        case SampleEncoding::kUnsigned8:
+            sample_bytes = 1;
+            break;
+        case SampleEncoding::kSigned16:
+            sample_bytes = 2;
+            break;
+        case SampleEncoding::kSigned24:
+            sample_bytes = 3;
+            break;
+        case SampleEncoding::kSigned32:
+        case SampleEncoding::kFloat32:
+            sample_bytes = 4;
+            break;
+        case SampleEncoding::kFloat64:
+            sample_bytes = 8;
+            break;
+    }
+    return std::max<std::size_t>(f.block_align, sample_bytes * f.channels);
 }
 
 std::uint32_t WavLengthHundredths(const WaveFormat& format, std::size_t data_size) {

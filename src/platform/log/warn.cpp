@@ -42,6 +42,10 @@ void Warn(std::string_view text) {
     WriteLine(state, text);
 }
 
+void WarnUsage(std::string_view text) {
+    Warn(std::string(text) + "\nTry 'vellumo --help'.");
+}
+
 bool WarnOnce(std::string_view key, std::string_view text) {
     WarnState& state = State();
     std::lock_guard lock(state.mutex);

@@ -11,6 +11,10 @@ namespace vellumo {
 // audio thread and the frame loop do not interleave.
 void Warn(std::string_view text);
 
+// A mistake on the command line: its line, then "Try 'vellumo --help'." on a line of its own
+// (the one line in the program without the prefix), in a single write.
+void WarnUsage(std::string_view text);
+
 // The same line, but only the first time `key` is given in this run. Used for content that
 // cannot be played yet and for limits a document runs into: a frame loop must not repeat
 // itself thirty times a second. Returns whether the line was written.

@@ -11,6 +11,8 @@
 #include <sstream>
 #include "platform/log/warn.h"
 
+#include "platform/log/warn.h"
+
 namespace vellumo {
 
 namespace {
@@ -113,8 +115,10 @@ void SettingsStore::Load() {
     if (!damage_.empty()) {
         damaged_ = true;
         sections_.clear();
-        Warn("settings file " + path_.string() + " is damaged (" + damage_ +
-             "); using the defaults");
+        // Said once per run: the sound settings are read again at every background file.
+        WarnOnce("settings damaged:" + path_.string(), "settings file " + path_.string() +
+                                                           " is damaged (" + damage_ +
+                                                           "); using the defaults");
     }
 }
 

@@ -8,7 +8,14 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "platform/log/warn.h"
 
 namespace vellumo::platform {
 
@@ -79,6 +86,73 @@ int RecordXError(Display*, XErrorEvent*) {
     g_x_error = true;
     return 0;
 }
+
+// The windows of other programs we draw into (a daemon's window, a preview's parent). Their
+// owner may destroy them under us at any moment: xscreensaver does when it deactivates. X
+// reports every request on such a window afterwards to one handler per process, whose
+// default ends the process with exit code 1. Ours ends the run as SIGTERM does instead; X
+// errors about anything else still go to the handler that was there before, until the window
+// is gone.
+class ForeignWindowErrors {
+public:
+    // Errors about `id` are ours from now on.
+    static void Watch(std::uint64_t id) {
+        std::call_once(installed_,
+                       [] { previous_ = XSetErrorHandler(&ForeignWindowErrors::OnError); });
+        for (auto& slot : windows_) {
+            XID expected = 0;
+            if (slot.load() == id || slot.compare_exchange_strong(expected, XID(id)))
+                return;
+        }
+    }
+
+    static bool Lost() { return lost_.load(); }
+
+private:
+    static bool Watched(XID id) {
+        return id != 0 &&
+               std::any_of(windows_.begin(), windows_.end(),
+                           [id](const std::atomic<XID>& slot) { return slot.load() == id; });
+    }
+
+    // Whether the error says the window is gone: the core codes, or an extension's (GLX and
+    // MIT-SHM have their own for a drawable that is no more).
+    static bool SaysGone(const XErrorEvent& error) {
+        return error.error_code == BadWindow || error.error_code == BadDrawable ||
+               error.error_code >= FirstExtensionError;
+    }
+
+    static int OnError(Display* display, XErrorEvent* error) {
+        // Once the window is gone the run is ending, and what was made for the window fails
+        // too: a graphics context whose creation failed is freed at the end, for one.
+        if (lost_.load())
+            return 0;
+        if (!Watched(error->resourceid))
+            return previous_ != nullptr ? previous_(display, error) : 0;
+        if (!SaysGone(*error)) {
+            WarnOnce("x error on foreign window",
+                     "X refused a request on window " + Hex(error->resourceid) + " (error " +
+                         std::to_string(error->error_code) + "); going on");
+            return 0;
+        }
+        if (!lost_.exchange(true)) {
+            Warn("the window " + Hex(error->resourceid) + " we draw into was destroyed; ending");
+            VideoSystem::PostQuit();
+        }
+        return 0;
+    }
+
+    static std::string Hex(XID id) {
+        char text[24];
+        std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(id));
+        return text;
+    }
+
+    static inline std::once_flag installed_;
+    static inline XErrorHandler previous_ = nullptr;
+    static inline std::array<std::atomic<XID>, 8> windows_{};
+    static inline std::atomic<bool> lost_{false};
+};
 
 // One window system API at a time may have a context current in a thread (X answers GLX's
 // make-current with BadAccess while an EGL context is current); software contexts are EGL's.
@@ -336,6 +410,10 @@ std::uint64_t VideoSystem::RootWindowId() const {
     return x_->display ? std::uint64_t(DefaultRootWindow(x_->display)) : 0;
 }
 
+bool VideoSystem::ForeignWindowLost() {
+    return ForeignWindowErrors::Lost();
+}
+
 bool VideoSystem::ForeignWindowExists(std::uint64_t id) const {
     if (!x_->display || id == 0) {
         return false;
@@ -387,6 +465,8 @@ std::unique_ptr<Window> Window::CreateCaptioned(int x, int y, int width, int hei
 }
 
 std::unique_ptr<Window> Window::CreateForeign(std::uint64_t id, std::string* error) {
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11")
+        ForeignWindowErrors::Watch(id);
     SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
     auto impl = std::make_unique<Impl>();
     impl->window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(id)));
@@ -436,6 +516,21 @@ void Window::MoveTo(const Rect& b) {
 void Window::RaiseAndFocus() {
     SDL_RaiseWindow(impl_->window);
     SDL_SetWindowInputFocus(impl_->window);
+}
+
+bool Window::SuitsDriverGl() const {
+    if (!foreign_)
+        return true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(impl_->window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    XWindowAttributes attributes{};
+    // A window destroyed meanwhile fails here; the run is ending then anyway.
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0 ||
+        attributes.screen == nullptr)
+        return true;
+    return attributes.depth == DefaultDepthOfScreen(attributes.screen);
 }
 
 std::unique_ptr<gfx::GlContext> Window::CreateGlContext(std::string* error, Renderer renderer) {

@@ -77,6 +77,10 @@ public:
 
     // The X root window of the default screen; 0 when not on X11.
     std::uint64_t RootWindowId() const;
+    // True once a window of another program that we draw into was destroyed under us; the
+    // run is then ending (a quit event is on its way).
+    static bool ForeignWindowLost();
+
     // True when `id` names an existing window of this display. Checked before a window id
     // that came from outside is handed to SDL, which would end the process on an X error.
     bool ForeignWindowExists(std::uint64_t id) const;
@@ -111,6 +115,12 @@ public:
     Rect Bounds() const;
     void MoveTo(const Rect& bounds);
     void RaiseAndFocus();
+
+    // Whether the display's GL driver can present into this window. Not into a window of
+    // another program whose depth is not the screen's: xscreensaver makes a 32-bit one for
+    // "GL:" programs when it has no GL visual finder, and the driver's presentation then
+    // fails. The software rasteriser's frames are put into any window in its own format.
+    bool SuitsDriverGl() const;
 
     // A graphics device drawing into this window through a GL 3.3 core context: the
     // display's GL driver (with the robustness extension when it has it, so the device can

@@ -113,11 +113,60 @@ std::vector<std::uint8_t> MakeWav(const WavFields& fields, std::span<const std::
     Put32(out, fields.byte_rate != 0 ? fields.byte_rate : fields.rate * block);
     Put16(out, block);
     Put16(out, fields.bits);
-    for (std::uint32_t i = 16; i < fields.fmt_size; ++i)
+    std::uint32_t written = 16;
+    if (fields.format_tag == 0xFFFE && fields.fmt_size >= 40) {
+        Put16(out, 22);  // the extension's size
+        Put16(out, fields.valid_bits != 0 ? fields.valid_bits : fields.bits);
+        Put32(out, fields.channels == 1 ? 0x4u : 0x3u);  // front centre; front left and right
+        Put32(out, fields.sub_format);  // the sub-format GUID: tag, then the audio suffix
+        for (const std::uint8_t b :
+             {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71})
+            out.push_back(b);
+        written = 40;
+    }
+    for (std::uint32_t i = written; i < fields.fmt_size; ++i)
         out.push_back(0);
     PutTag(out, "data");
     Put32(out, static_cast<std::uint32_t>(data.size()));
     out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+std::vector<std::uint8_t> PcmOfWidth(std::span<const double> samples, int bytes) {
+    std::vector<std::uint8_t> out;
+    for (const double s : samples) {
+        if (bytes == 1) {
+            out.push_back(static_cast<std::uint8_t>(std::lround(128.0 + s * 128.0)));
+            continue;
+        }
+        const double scale = std::ldexp(1.0, 8 * bytes - 1);
+        const auto value = std::min(static_cast<std::int64_t>(std::llround(s * scale)),
+                                    static_cast<std::int64_t>(scale) - 1);
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i)));
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> Float32(std::span<const double> samples) {
+    std::vector<std::uint8_t> out;
+    for (const double s : samples) {
+        std::uint32_t bits = 0;
+        const float f = static_cast<float>(s);
+        std::memcpy(&bits, &f, 4);
+        Put32(out, bits);
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> Float64(std::span<const double> samples) {
+    std::vector<std::uint8_t> out;
+    for (const double s : samples) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &s, 8);
+        Put32(out, static_cast<std::uint32_t>(bits));
+        Put32(out, static_cast<std::uint32_t>(bits >> 32));
+    }
     return out;
 }
 

@@ -14,6 +14,7 @@ using testing::ConstantPcm16;
 using testing::MakeWav;
 using testing::Pcm16;
 using testing::Render;
+using testing::WavFields;
 
 constexpr std::uint32_t kRate = 48000;
 
@@ -66,6 +67,87 @@ TEST(Mixer, EightBitStereoAndSixteenBitMonoConvertToTheSameScale) {
         EXPECT_EQ(out[i * 2], 16384);
         EXPECT_EQ(out[i * 2 + 1], -16384);
     }
+}
+
+// Every recording format, mono and stereo, at the same level: left at half scale, right at
+// minus a quarter (mono: the left sample on both sides).
+TEST(Mixer, EveryPcmAndFloatRecordingPlaysAtTheSameScale) {
+    using testing::Float32;
+    using testing::Float64;
+    using testing::PcmOfWidth;
+    struct Case {
+        const char* name;
+        WavFields fields;
+        std::vector<std::uint8_t> (*encode)(std::span<const double>);
+    };
+    const Case cases[] = {
+        {"8-bit", {.bits = 8}, [](std::span<const double> s) { return PcmOfWidth(s, 1); }},
+        {"16-bit", {.bits = 16}, [](std::span<const double> s) { return PcmOfWidth(s, 2); }},
+        {"24-bit", {.bits = 24}, [](std::span<const double> s) { return PcmOfWidth(s, 3); }},
+        {"32-bit", {.bits = 32}, [](std::span<const double> s) { return PcmOfWidth(s, 4); }},
+        {"32-bit float", {.format_tag = 3, .bits = 32}, Float32},
+        {"64-bit float", {.format_tag = 3, .bits = 64}, Float64},
+        {"extensible 24-bit",
+         {.format_tag = 0xFFFE, .bits = 24, .fmt_size = 40},
+         [](std::span<const double> s) { return PcmOfWidth(s, 3); }},
+        {"extensible 24 valid bits of 32",
+         {.format_tag = 0xFFFE, .bits = 32, .fmt_size = 40, .valid_bits = 24},
+         [](std::span<const double> s) { return PcmOfWidth(s, 4); }},
+        {"extensible 32-bit float",
+         {.format_tag = 0xFFFE, .bits = 32, .fmt_size = 40, .sub_format = 3},
+         Float32},
+    };
+    for (const Case& c : cases) {
+        for (const std::uint16_t channels : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << channels << " channels");
+            std::vector<double> samples;
+            for (int i = 0; i < 8; ++i) {
+                samples.push_back(0.5);
+                if (channels == 2)
+                    samples.push_back(-0.25);
+            }
+            WavFields fields = c.fields;
+            fields.channels = channels;
+            Mixer mixer(kRate);
+            auto sound = mixer.CreateBufferFromWav(MakeWav(fields, c.encode(samples)));
+            ASSERT_EQ(sound->FrameCount(), 8u);
+            sound->Play(false);
+            const auto out = Render(mixer, 8);
+            for (std::size_t i = 0; i < 8; ++i) {
+                ASSERT_EQ(out[i * 2], 16384) << i;
+                ASSERT_EQ(out[i * 2 + 1], channels == 2 ? -8192 : 16384) << i;
+            }
+        }
+    }
+}
+
+TEST(Mixer, OfMoreThanTwoChannelsTheFrontPairPlays) {
+    // Six channels: front left, front right, centre, LFE, back left, back right.
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < 4; ++i)
+        samples.insert(samples.end(), {1000, -2000, 3000, 4000, 5000, 6000});
+    Mixer mixer(kRate);
+    auto sound = mixer.CreateBufferFromWav(MakeWav({.channels = 6}, Pcm16(samples)));
+    ASSERT_EQ(sound->FrameCount(), 4u);
+    sound->Play(false);
+    const auto out = Render(mixer, 4);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(out[i * 2], 1000);
+        EXPECT_EQ(out[i * 2 + 1], -2000);
+    }
+}
+
+TEST(Mixer, FloatSamplesBeyondFullScaleAreCutAndNaNIsSilence) {
+    const double samples[] = {1.5, -3.0, std::nan(""), 0.25};
+    Mixer mixer(kRate);
+    auto sound = mixer.CreateBufferFromWav(
+        MakeWav({.format_tag = 3, .bits = 32}, testing::Float32(samples)));
+    sound->Play(false);
+    const auto out = Render(mixer, 4);
+    EXPECT_EQ(out[0], 32767);
+    EXPECT_EQ(out[2], -32768);
+    EXPECT_EQ(out[4], 0);
+    EXPECT_EQ(out[6], 8192);
 }
 
 TEST(Mixer, ResamplesAnyRateToTheOutputRate) {
@@ -166,9 +248,9 @@ TEST(Mixer, MasterLevelChangesTakeEffectInMidPlay) {
 TEST(Mixer, UnplayableDataStaysSilentAndEveryCallWorks) {
     Mixer mixer(kRate);
     const std::vector<std::uint8_t> not_wav = {'h', 'e', 'l', 'l', 'o', 0, 1, 2, 3, 4, 5, 6, 7};
-    const auto float_wav =
-        MakeWav({.format_tag = 3, .channels = 1, .bits = 32}, ConstantPcm16(64, 2, 1000));
-    for (const auto& bytes : {not_wav, float_wav, std::vector<std::uint8_t>{}}) {
+    const auto adpcm_wav =
+        MakeWav({.format_tag = 0x11, .channels = 1, .bits = 4}, ConstantPcm16(64, 2, 1000));
+    for (const auto& bytes : {not_wav, adpcm_wav, std::vector<std::uint8_t>{}}) {
         auto sound = mixer.CreateBufferFromWav(bytes);
         ASSERT_NE(sound, nullptr);
         EXPECT_EQ(sound->FrameCount(), 0u);

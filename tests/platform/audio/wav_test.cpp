@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "audio_fixtures.h"
 
 namespace vellumo {
@@ -83,35 +86,150 @@ TEST(WavParser, RefusesWhatIsNotAUsableWaveFile) {
         EXPECT_FALSE(ParseWav(c.bytes)) << c.what;
 }
 
-TEST(WavParser, PlayablePcmFormats) {
+TEST(WavParser, ReadsTheWholeExtensibleFormatChunk) {
+    const auto file = MakeWav({.format_tag = kWaveFormatExtensible,
+                               .channels = 2,
+                               .rate = 96000,
+                               .bits = 32,
+                               .fmt_size = 40,
+                               .valid_bits = 24,
+                               .sub_format = 3},
+                              ConstantPcm16(4, 4, 0));
+    auto wav = ParseWav(file);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->format.extra_size, 22);
+    EXPECT_EQ(wav->format.valid_bits_per_sample, 24);
+    EXPECT_EQ(wav->format.channel_mask, 3u);
+    EXPECT_EQ(wav->format.sub_format, kWaveFormatIeeeFloat);
+    EXPECT_EQ(wav->samples.size(), 32u);
+
+    // A GUID outside the standard audio family names no sub-format; a chunk cut before the
+    // GUID has none either.
+    auto foreign = file;
+    foreign[20 + 24 + 15] ^= 0xFF;  // the GUID's last byte
+    wav = ParseWav(foreign);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->format.sub_format, 0);
+    const auto short_chunk = MakeWav({.format_tag = kWaveFormatExtensible, .fmt_size = 24}, {});
+    wav = ParseWav(short_chunk);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->format.sub_format, 0);
+    EXPECT_FALSE(IsPlayablePcm(wav->format));
+}
+
+TEST(WavParser, PlayableFormatsAndWhyTheOthersAreNot) {
     struct Case {
         WaveFormat format;
-        bool playable;
+        std::optional<SampleEncoding> encoding;
+        const char* why;  // part of the reason given; "" when it plays
     };
     const Case cases[] = {
-        {{.format_tag = 1, .channels = 1, .samples_per_sec = 8000, .bits_per_sample = 8}, true},
-        {{.format_tag = 1, .channels = 2, .samples_per_sec = 44100, .bits_per_sample = 16}, true},
-        {{.format_tag = 1, .channels = 2, .samples_per_sec = 44100, .bits_per_sample = 24}, false},
-        {{.format_tag = 3, .channels = 2, .samples_per_sec = 44100, .bits_per_sample = 32}, false},
-        {{.format_tag = 2, .channels = 1, .samples_per_sec = 22050, .bits_per_sample = 4}, false},
-        {{.format_tag = 1, .channels = 6, .samples_per_sec = 48000, .bits_per_sample = 16}, false},
-        {{.format_tag = 1, .channels = 1, .samples_per_sec = 0, .bits_per_sample = 16}, false},
+        {{.format_tag = 1, .channels = 1, .samples_per_sec = 8000, .bits_per_sample = 8},
+         SampleEncoding::kUnsigned8,
+         ""},
+        {{.format_tag = 1, .channels = 2, .samples_per_sec = 44100, .bits_per_sample = 16},
+         SampleEncoding::kSigned16,
+         ""},
+        {{.format_tag = 1, .channels = 2, .samples_per_sec = 44100, .bits_per_sample = 24},
+         SampleEncoding::kSigned24,
+         ""},
+        {{.format_tag = 1, .channels = 1, .samples_per_sec = 44100, .bits_per_sample = 20},
+         SampleEncoding::kSigned24,
+         ""},
+        {{.format_tag = 1, .channels = 2, .samples_per_sec = 48000, .bits_per_sample = 32},
+         SampleEncoding::kSigned32,
+         ""},
+        {{.format_tag = 3, .channels = 2, .samples_per_sec = 44100, .bits_per_sample = 32},
+         SampleEncoding::kFloat32,
+         ""},
+        {{.format_tag = 3, .channels = 1, .samples_per_sec = 44100, .bits_per_sample = 64},
+         SampleEncoding::kFloat64,
+         ""},
+        {{.format_tag = 1, .channels = 6, .samples_per_sec = 48000, .bits_per_sample = 16},
+         SampleEncoding::kSigned16,
+         ""},
         {{.format_tag = 0xFFFE,
           .channels = 2,
           .samples_per_sec = 48000,
-          .bits_per_sample = 16,
+          .bits_per_sample = 24,
           .sub_format = 1},
-         true},
+         SampleEncoding::kSigned24,
+         ""},
+        {{.format_tag = 0xFFFE,
+          .channels = 2,
+          .samples_per_sec = 48000,
+          .bits_per_sample = 32,
+          .sub_format = 3},
+         SampleEncoding::kFloat32,
+         ""},
+        {{.format_tag = 2, .channels = 1, .samples_per_sec = 22050, .bits_per_sample = 4},
+         std::nullopt,
+         "compressed (Microsoft ADPCM, format 0x0002)"},
+        {{.format_tag = 0x11, .channels = 1, .samples_per_sec = 22050, .bits_per_sample = 4},
+         std::nullopt,
+         "compressed (IMA ADPCM, format 0x0011)"},
         {{.format_tag = 0xFFFE,
           .channels = 2,
           .samples_per_sec = 48000,
           .bits_per_sample = 16,
-          .sub_format = 3},
-         false},
+          .sub_format = 0x55},
+         std::nullopt,
+         "compressed (MP3, format 0x0055)"},
+        {{.format_tag = 0x1234, .channels = 1, .samples_per_sec = 8000, .bits_per_sample = 8},
+         std::nullopt,
+         "format 0x1234"},
+        {{.format_tag = 0xFFFE, .channels = 2, .samples_per_sec = 48000, .bits_per_sample = 16},
+         std::nullopt,
+         "no sub-format"},
+        {{.format_tag = 3, .channels = 2, .samples_per_sec = 48000, .bits_per_sample = 16},
+         std::nullopt,
+         "16-bit float"},
+        {{.format_tag = 1, .channels = 1, .samples_per_sec = 48000, .bits_per_sample = 0},
+         std::nullopt,
+         "0-bit integer"},
+        {{.format_tag = 1, .channels = 1, .samples_per_sec = 48000, .bits_per_sample = 40},
+         std::nullopt,
+         "40-bit integer"},
+        {{.format_tag = 1, .channels = 0, .samples_per_sec = 48000, .bits_per_sample = 16},
+         std::nullopt,
+         "0 channels"},
+        {{.format_tag = 1, .channels = 33, .samples_per_sec = 48000, .bits_per_sample = 16},
+         std::nullopt,
+         "33 channels"},
+        {{.format_tag = 1, .channels = 1, .samples_per_sec = 0, .bits_per_sample = 16},
+         std::nullopt,
+         "rate of 0 Hz"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsPlayablePcm(c.format), c.playable)
-            << c.format.format_tag << " " << c.format.channels << " " << c.format.bits_per_sample;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.format.format_tag << " " << c.format.channels << " "
+                                          << c.format.bits_per_sample);
+        EXPECT_EQ(PlayableEncoding(c.format), c.encoding);
+        EXPECT_EQ(IsPlayablePcm(c.format), c.encoding.has_value());
+        const std::string why = WhyNotPlayable(c.format);
+        if (c.encoding)
+            EXPECT_EQ(why, "");
+        else
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+}
+
+TEST(WavParser, FrameBytesFollowTheBlockUnlessItIsTooSmall) {
+    struct Case {
+        std::uint16_t tag, channels, bits, block;
+        std::size_t frame_bytes;
+    } cases[] = {
+        {1, 2, 24, 6, 6},  {1, 1, 20, 3, 3},  {1, 2, 16, 8, 8},  // padded blocks are kept
+        {1, 2, 24, 0, 6},  {3, 2, 64, 4, 16},                    // too small: the samples' size
+        {2, 1, 4, 256, 0},                                       // compressed: nothing plays
+    };
+    for (const Case& c : cases) {
+        const WaveFormat format{.format_tag = c.tag,
+                                .channels = c.channels,
+                                .samples_per_sec = 48000,
+                                .block_align = c.block,
+                                .bits_per_sample = c.bits};
+        EXPECT_EQ(FrameBytes(format), c.frame_bytes) << c.channels << " x " << c.bits;
+    }
 }
 
 TEST(WavParser, LengthInHundredthsWithoutDividingByZero) {
