@@ -7,6 +7,7 @@
 
 #include "host/d3d_screensaver.h"
 #include "host/saver_main.h"
+#include "platform/log/warn.h"
 
 #ifdef VELLUMO_HAS_PLAYER
 #include "player/headless_render.h"
@@ -45,7 +46,7 @@ int RunHeadless(const CommandLine& options) {
     return RunHeadlessRender(h);
 #else
     (void)options;
-    std::fprintf(stderr, "vellumo: headless rendering is not part of this build\n");
+    Warn("headless rendering is not part of this build");
     return 1;
 #endif
 }

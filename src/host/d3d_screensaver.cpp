@@ -611,7 +611,7 @@ void CD3DScreensaver::RenderFrame() {
         RenderUnit& u = *units_[std::size_t(i)];
         if (u.device->WasReset()) {
             // The context is gone: the lost path, then a new device on the same window.
-            std::fprintf(stderr, "vellumo: the GL context was reset; restoring\n");
+            Warn("the GL context was reset; restoring");
             OnDisplaysChanged();
             return;  // nothing is presented in this pass
         }

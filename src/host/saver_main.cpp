@@ -4,6 +4,7 @@
 
 #include "host/d3d_screensaver.h"
 #include "host/signals.h"
+#include "platform/log/warn.h"
 #include "platform/window/video.h"
 
 namespace vellumo {
@@ -23,7 +24,7 @@ int RunVellumo(const CommandLine& options) {
     if (const std::uint32_t hr = saver->Startup(); hr != 0) {
         std::string text;
         saver->GetErrorText(hr, &text, 512);
-        std::fprintf(stderr, "vellumo: %s\n", text.c_str());
+        Warn(text);
         return 0;
     }
     if (signals.Requested()) {

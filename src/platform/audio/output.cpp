@@ -5,9 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/log/warn.h"
 
 namespace vellumo {
 namespace {
@@ -16,10 +18,8 @@ constexpr int kDeviceFrames = 1024;  // about 21 ms at 48 kHz
 
 // Said once per process, however many outputs fail.
 void SayNoDeviceOnce(const char* reason) {
-    static std::once_flag said;
-    std::call_once(said, [reason] {
-        std::fprintf(stderr, "vellumo: no audio device (%s); playing without sound\n", reason);
-    });
+    WarnOnce("no audio device",
+             std::string("no audio device (") + reason + "); playing without sound");
 }
 
 std::uint32_t OpenDeviceRate(const AudioOutput::Options& options, SDL_AudioDeviceID* device,
