@@ -15,7 +15,7 @@
 
 #include "document/document.h"
 #include "lights/flame_light.h"
-#include "particles/fish_constructor.h"
+#include "particles/sparkle_constructor.h"
 #include "platform/modules/pe_builder.h"
 #include "scene/slide_show.h"
 #include "support/fixture_bytes.h"
@@ -190,14 +190,14 @@ TEST_F(VellumoDoc, CheckListsWhatWillNotPlayAndExitsWithOneForIt) {
     SceneDocument document;
     auto slide = std::make_shared<VL_SlideContainer>();
     slide->image_layer = std::make_shared<VL_FlameLight>();
-    slide->visual_items.push_back(std::make_unique<VL_FishConstructor>());
-    slide->visual_items.push_back(std::make_unique<VL_FishConstructor>());
+    slide->visual_items.push_back(std::make_unique<VL_SparkleConstructor>());
+    slide->visual_items.push_back(std::make_unique<VL_SparkleConstructor>());
     document.slide_show->slides.push_back(slide);
-    const fs::path fish = File("fish.vlx", WriteDocument(document));
-    const ToolResult r = Run({"check", fish.string()});
+    const fs::path sparkles = File("sparkles.vlx", WriteDocument(document));
+    const ToolResult r = Run({"check", sparkles.string()});
     EXPECT_EQ(r.exit_code, 1) << r.err;
-    EXPECT_EQ(r.out, fish.string() + ": 'VL_FishConstructor' items are not played yet\n" +
-                         fish.string() +
+    EXPECT_EQ(r.out, sparkles.string() + ": 'VL_SparkleConstructor' items are not played yet\n" +
+                         sparkles.string() +
                          ": 'VL_FlameLight' slides show their picture; the layer's own effect "
                          "is not played yet\n");
     EXPECT_EQ(r.err, "");
