@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "archive/archive_reader.h"
+#include "archive/damaged_document.h"
 #include "archive/resource_buffer.h"
 #include "archive/text.h"
 #include "platform/log/not_played.h"
@@ -323,8 +324,10 @@ VL_TextureSet& VL_DocResManager::GetSequenceTextureSet(const VL_FileLink3& link)
                 ar.Read(file, "frame");
                 frames.push_back(std::move(file));
             }
-        } catch (const std::exception& e) {
-            Warn(Describe(key) + ": damaged image sequence: " + e.what());
+        } catch (const DamagedDocument& e) {
+            // Once per sequence: a set left empty is read again whenever it is asked for.
+            WarnOnce("sequence:" + Describe(key),
+                     Describe(key) + ": damaged image sequence: " + e.what());
         }
         set.frame_times = std::move(times);
         for (auto& frame : frames)

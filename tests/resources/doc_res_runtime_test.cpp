@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/archive_writer.h"
+#include "platform/log/warn.h"
 #include "resources/doc_res_manager.h"
 #include "resources/resource_test_util.h"
 
@@ -314,8 +315,18 @@ TEST_F(ResourceManagerTest, ImageSequenceFromOneModuleResource) {
     EXPECT_NE(set.textures[1], nullptr);
     EXPECT_EQ(set.frame_times, (FrameTimeList{0.5f, 0.75f}));
     EXPECT_FLOAT_EQ(set.aspect, 0.5f);
-    // A damaged sequence resource gives nothing, and no crash.
-    EXPECT_TRUE(manager.GetSequenceTextureSet(VL_ImageFileLink(31, u"seq.dll")).Empty());
+    // A damaged sequence resource gives nothing, and no crash; it is said once however
+    // often it is asked for.
+    std::vector<std::string> lines;
+    SetWarnSink([](std::string_view line,
+                   void* out) { static_cast<std::vector<std::string>*>(out)->emplace_back(line); },
+                &lines);
+    ResetWarnOnce();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(manager.GetSequenceTextureSet(VL_ImageFileLink(31, u"seq.dll")).Empty());
+    SetWarnSink(nullptr, nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("damaged image sequence"), std::string::npos) << lines[0];
 }
 
 TEST_F(ResourceManagerTest, LinksFromFilesWithoutIdsAreNeverShared) {

@@ -12,6 +12,7 @@ namespace {
 struct WarnState {
     std::mutex mutex;
     std::set<std::string, std::less<>> said;
+    std::set<std::string, std::less<>> counts_said;  // by what was counted
     WarnSink sink = nullptr;
     void* sink_context = nullptr;
 };
@@ -49,8 +50,10 @@ void WarnUsage(std::string_view text) {
 bool WarnOnce(std::string_view key, std::string_view text) {
     WarnState& state = State();
     std::lock_guard lock(state.mutex);
-    if (!state.said.emplace(key).second)
+    // Looked up before inserting: a key said already costs no allocation, every frame.
+    if (state.said.find(key) != state.said.end())
         return false;
+    state.said.emplace(key);
     WriteLine(state, text);
     return true;
 }
@@ -59,6 +62,7 @@ void ResetWarnOnce() {
     WarnState& state = State();
     std::lock_guard lock(state.mutex);
     state.said.clear();
+    state.counts_said.clear();
 }
 
 void SetWarnSink(WarnSink sink, void* context) {
@@ -71,9 +75,14 @@ void SetWarnSink(WarnSink sink, void* context) {
 std::uint32_t BoundedCount(std::uint64_t count, std::uint32_t ceiling, std::string_view what) {
     if (count <= ceiling)
         return static_cast<std::uint32_t>(count);
-    const std::string text = std::string(what) + " " + std::to_string(count) + " is above " +
-                             std::to_string(ceiling) + "; using " + std::to_string(ceiling);
-    WarnOnce(std::string("count:") + std::string(what), text);
+    WarnState& state = State();
+    std::lock_guard lock(state.mutex);
+    // A damaged count comes back every frame: once said, it costs a lookup and nothing more.
+    if (state.counts_said.find(what) == state.counts_said.end()) {
+        state.counts_said.emplace(what);
+        WriteLine(state, std::string(what) + " " + std::to_string(count) + " is above " +
+                             std::to_string(ceiling) + "; using " + std::to_string(ceiling));
+    }
     return ceiling;
 }
 
