@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "assets/pictures.h"
+#include "brushes/brush_reference.h"
 #include "brushes/brush_world.h"
 #include "brushes/central_brushes.h"
 #include "brushes/move_fx.h"
@@ -21,62 +22,7 @@ using gfx::testing::Near;
 using gfx::testing::PixelAt;
 using gfx::testing::Rgba;
 
-constexpr std::uint32_t kW = 64, kH = 32;
-
-// Red grows by 4 a column, green by 8 a row: a bilinear lookup anywhere inside is exact.
-std::uint32_t GradientAt(std::uint32_t x, std::uint32_t y) {
-    return 0xFF000080u | (4 * x + 2) << 16 | (8 * y + 4) << 8;
-}
-std::vector<std::uint32_t> Gradient() {
-    std::vector<std::uint32_t> out(kW * kH);
-    for (std::uint32_t y = 0; y < kH; ++y)
-        for (std::uint32_t x = 0; x < kW; ++x)
-            out[y * kW + x] = GradientAt(x, y);
-    return out;
-}
-
-struct Colour {
-    float r, g, b;
-};
-
-// The picture at (u, v) with linear filtering and mirrored addressing, in 0..255.
-Colour Sample(float u, float v) {
-    const auto mirror = [](int i, int n) {
-        i = ((i % (2 * n)) + 2 * n) % (2 * n);
-        return i < n ? i : 2 * n - 1 - i;
-    };
-    const float sx = u * kW - 0.5f, sy = v * kH - 0.5f;
-    const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
-    const float fx = sx - x0, fy = sy - y0;
-    Colour c{0, 0, 0};
-    for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 2; ++i) {
-            const float w = (i ? fx : 1 - fx) * (j ? fy : 1 - fy);
-            const std::uint32_t t =
-                GradientAt(std::uint32_t(mirror(x0 + i, kW)), std::uint32_t(mirror(y0 + j, kH)));
-            c.r += w * float(t >> 16 & 0xFF);
-            c.g += w * float(t >> 8 & 0xFF);
-            c.b += w * float(t & 0xFF);
-        }
-    return c;
-}
-
-Rgba Opaque(Colour c) {
-    return {int(std::lround(c.r)), int(std::lround(c.g)), int(std::lround(c.b)), 255};
-}
-
-// The texture coordinate a pixel samples at. The device keeps the original platform's pixel
-// centres, where a picture quad at whole pixels reads each texel half a texel up and left;
-// the offscreen chain's extra pass adds another half texel.
-float U(std::uint32_t x, int passes = 1) {
-    return (float(x) - 0.5f * float(passes - 1)) / kW;
-}
-float V(std::uint32_t y, int passes = 1) {
-    return (float(y) - 0.5f * float(passes - 1)) / kH;
-}
-int Passes(int fx) {
-    return fx ? 2 : 1;
-}
+constexpr std::uint32_t kW = kRefW, kH = kRefH;
 
 class BrushRenderTest : public ::testing::Test {
 protected:
@@ -171,13 +117,13 @@ TEST_F(BrushRenderTest, StreamNoiseAndWaveMatchTheirPrograms) {
     const gfx::Image waves = world.Frame(0.2f);
     for (std::uint32_t y : {4u, 12u, 20u, 28u})
         for (std::uint32_t x : {10u, 30u, 50u}) {
-            const Colour b = Sample(U(x) - 0.1f, V(y));
-            const Colour c = Sample(U(x), V(y));
+            const Texel b = Sample(U(x) - 0.1f, V(y));
+            const Texel c = Sample(U(x), V(y));
             const float e = (std::pow(128 - b.r, 2.0f) + std::pow(128 - b.g, 2.0f) +
                              std::pow(128 - b.b, 2.0f)) /
                             (255.0f * 255.0f);
             const float a = std::clamp((1 - e / 3 - 0.8f) / 0.2f, 0.0f, 1.0f);
-            const Colour want{b.r * a + c.r * (1 - a), b.g * a + c.g * (1 - a),
+            const Texel want{b.r * a + c.r * (1 - a), b.g * a + c.g * (1 - a),
                               b.b * a + c.b * (1 - a)};
             Rgba blended = Opaque(want);
             blended.a = int(std::lround(255 * (a * a + (1 - a))));  // alpha blends as well
