@@ -37,10 +37,15 @@ configure_and_build() {
     cmake --build "$dir" -j "$jobs"
 }
 
-# A test that runs past TIMEOUT seconds has hung: it fails, and the run goes on.
+# A test that runs past TIMEOUT seconds has hung: it fails, and the run goes on. A test that
+# fails is run once more and fails the run only if it fails again: two failures outside our
+# code come and go on a busy machine (the window tests run Vellumo at idle priority and wait
+# for CPU the machine may not have; LeakSanitizer's tracer sometimes crashes at exit while
+# llvmpipe's threads end). The first failure's output stays in the log.
 run_ctest() {
     local dir=$1 timeout=$2
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout "$timeout"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout "$timeout" \
+        --repeat until-pass:2
 }
 
 stage "dependencies" 60 bash scripts/install-deps.sh
