@@ -138,9 +138,10 @@ constexpr std::array<EffectParamDef, 4> kCopyParams = {{
 }};
 constexpr std::array<std::string_view, 2> kCopySignature = {"offset", "MainFX"};
 
+// The light's "Main" and "MainFX", then the four blends of the second light brush.
 constexpr std::array<EffectTechniqueDef, 6> kLightAndBlendTechniques = {{
-    {"Main", kLightMainPass},
-    {"MainFX", kLightFXPass},
+    kLightTechniques[0],
+    kLightTechniques[1],
     {"Blend_Normal", kBlendNormalPass},
     {"Blend_Screen", kBlendScreenPass},
     {"PS_ColorDodge", kColorDodgePass},
