@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -158,59 +159,92 @@ TEST_F(HeadlessRenderTest, FramesOfAnIntervalAreNumberedFromZero) {
     EXPECT_EQ(ReadFile(o.frames_dir / "frame-000003.png"), ReadFile(dir_ / "end.png"));
 }
 
-TEST_F(HeadlessRenderTest, BadOptionsExitWithOneAndUnreadableScenesWithTwo) {
-    struct Case {
-        const char* what;
-        HeadlessOptions options;
-        int code;
-        const char* says;
-    };
-    HeadlessOptions neither;
-    HeadlessOptions both = Render("x.png", 1);
-    both.frames_dir = dir_ / "f";
-    HeadlessOptions no_fps = Render("x.png", 1);
-    no_fps.fps = 0;
-    HeadlessOptions backwards;
-    backwards.frames_dir = dir_ / "f";
-    backwards.from = 2;
-    backwards.to = 1;
-    HeadlessOptions missing = Render("x.png", 1);
-    missing.scene = dir_ / "no-such-scene.vlx";
-    HeadlessOptions damaged = Render("x.png", 1);
-    damaged.scene = dir_ / "damaged.vlx";
-    std::ofstream(damaged.scene) << "\xFF\xFE\xFF\x05VMK";
-    HeadlessOptions picture = Render("x.png", 1);
-    picture.scene = dir_ / "holiday.jpg";
-    std::ofstream(picture.scene) << "\xFF\xD8\xFF\xE0" << std::string(12, '\0');
-    HeadlessOptions unwritable = Render("x.png", 0);
-    unwritable.render_out = dir_ / "no-such-folder" / "x.png";
-    const Case cases[] = {
-        {"neither", neither, 1, "--render"},
-        {"both", both, 1, "--render"},
-        {"no fps", no_fps, 1, "--fps"},
-        {"backwards", backwards, 1, "--from"},
-        {"missing", missing, 2, "no-such-scene.vlx"},
-        {"damaged", damaged, 2, "damaged document at byte"},
-        {"picture", picture, 2,
-         "holiday.jpg is not a scene document (it looks like a JPEG picture)"},
-        {"unwritable", unwritable, 2, "no-such-folder"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ::testing::internal::CaptureStderr();
-        EXPECT_EQ(RunHeadlessRender(c.options), c.code);
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_THAT(err, HasSubstr(c.says));
-        if (c.code == 1) {
-            // A usage error: its line and where to learn more, not the whole usage.
-            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
-            EXPECT_THAT(err, EndsWith("\nTry 'vellumo --help'.\n"));
-        } else {
-            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        }
+// One case a process: each run of the player stands alone, as it does from the command line.
+struct BadRunCase {
+    const char* what;
+    // The options, given the test's folder (files the case needs are written there).
+    HeadlessOptions (*options)(const std::filesystem::path& dir);
+    int code;
+    const char* says;
+};
+
+HeadlessOptions RenderTo(std::filesystem::path out, float at) {
+    HeadlessOptions o;
+    o.width = 64;
+    o.height = 36;
+    o.render_out = std::move(out);
+    o.at = at;
+    return o;
+}
+
+// clang-format off
+const BadRunCase kBadRuns[] = {
+    {"neither", [](const std::filesystem::path&) { return HeadlessOptions{}; }, 1, "--render"},
+    {"both", [](const std::filesystem::path& dir) {
+         HeadlessOptions o = RenderTo(dir / "x.png", 1);
+         o.frames_dir = dir / "f";
+         return o;
+     }, 1, "--render"},
+    {"no_fps", [](const std::filesystem::path& dir) {
+         HeadlessOptions o = RenderTo(dir / "x.png", 1);
+         o.fps = 0;
+         return o;
+     }, 1, "--fps"},
+    {"backwards", [](const std::filesystem::path& dir) {
+         HeadlessOptions o;
+         o.frames_dir = dir / "f";
+         o.from = 2;
+         o.to = 1;
+         return o;
+     }, 1, "--from"},
+    {"missing", [](const std::filesystem::path& dir) {
+         HeadlessOptions o = RenderTo(dir / "x.png", 1);
+         o.scene = dir / "no-such-scene.vlx";
+         return o;
+     }, 2, "no-such-scene.vlx"},
+    {"damaged", [](const std::filesystem::path& dir) {
+         HeadlessOptions o = RenderTo(dir / "x.png", 1);
+         o.scene = dir / "damaged.vlx";
+         std::ofstream(o.scene) << "\xFF\xFE\xFF\x05VMK";
+         return o;
+     }, 2, "damaged document at byte"},
+    {"picture", [](const std::filesystem::path& dir) {
+         HeadlessOptions o = RenderTo(dir / "x.png", 1);
+         o.scene = dir / "holiday.jpg";
+         std::ofstream(o.scene) << "\xFF\xD8\xFF\xE0" << std::string(12, '\0');
+         return o;
+     }, 2, "holiday.jpg is not a scene document (it looks like a JPEG picture)"},
+    {"unwritable", [](const std::filesystem::path& dir) {
+         return RenderTo(dir / "no-such-folder" / "x.png", 0);
+     }, 2, "no-such-folder"},
+};
+// clang-format on
+
+void PrintTo(const BadRunCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class BadRunTest : public HeadlessRenderTest, public ::testing::WithParamInterface<BadRunCase> {};
+
+TEST_P(BadRunTest, BadOptionsExitWithOneAndUnreadableScenesWithTwo) {
+    const BadRunCase& c = GetParam();
+    const HeadlessOptions options = c.options(dir_);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunHeadlessRender(options), c.code);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, HasSubstr(c.says));
+    if (c.code == 1) {
+        // A usage error: its line and where to learn more, not the whole usage.
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+        EXPECT_THAT(err, EndsWith("\nTry 'vellumo --help'.\n"));
+    } else {
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir_ / "x.png"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, BadRunTest, ::testing::ValuesIn(kBadRuns),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace vellumo
