@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "assets/pictures.h"
+#include "bare_pass.h"
 #include "brushes/background_copy.h"
 #include "brushes/brush_object.h"
 #include "brushes/central_brushes.h"
@@ -186,20 +187,7 @@ struct Slide {
         if (bare_pass != BarePass::None && bare_quad.vertices) {
             // A picture once more over the whole target, blended: what one full-screen
             // pass costs without a brush's program (a brush in FX mode covers the target).
-            device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 1);
-            device->SetRenderState(gfx::RenderState::SrcBlend, gfx::Blend::SrcAlpha);
-            device->SetRenderState(gfx::RenderState::DestBlend, gfx::Blend::InvSrcAlpha);
-            device->SetTextureStageState(0, gfx::StageState::ColorOp, gfx::TextureOp::Modulate);
-            device->SetTextureStageState(0, gfx::StageState::ColorArg1, gfx::TextureArg::Texture);
-            device->SetTextureStageState(0, gfx::StageState::ColorArg2, gfx::TextureArg::Diffuse);
-            device->SetTextureStageState(0, gfx::StageState::AlphaOp, gfx::TextureOp::Modulate);
-            device->SetTextureStageState(0, gfx::StageState::AlphaArg1, gfx::TextureArg::Texture);
-            device->SetTextureStageState(0, gfx::StageState::AlphaArg2, gfx::TextureArg::Diffuse);
-            device->SetVertexFormat(bare_quad.format);
-            device->SetStreamSource(bare_quad.vertices);
-            device->SetTexture(0, bare_quad.texture);
-            device->DrawPrimitive(gfx::Primitive::TriangleStrip, 0, 2);
-            device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
+            bench::DrawBareBlendedQuad(*device, bare_quad);
         }
         layer->RenderOverlay(false);
         device->EndScene();

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_pass.h"
 #include "lights/image_layer.h"
 #include "particles/fish_constructor.h"
 #include "particles/register_particles.h"
@@ -140,20 +141,7 @@ struct Aquarium {
         if (draw == Draw::Sprites)
             layer->RenderItems(objects, 0);
         if (draw == Draw::BareQuad && bare_quad.vertices) {
-            device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 1);
-            device->SetRenderState(gfx::RenderState::SrcBlend, gfx::Blend::SrcAlpha);
-            device->SetRenderState(gfx::RenderState::DestBlend, gfx::Blend::InvSrcAlpha);
-            device->SetTextureStageState(0, gfx::StageState::ColorOp, gfx::TextureOp::Modulate);
-            device->SetTextureStageState(0, gfx::StageState::ColorArg1, gfx::TextureArg::Texture);
-            device->SetTextureStageState(0, gfx::StageState::ColorArg2, gfx::TextureArg::Diffuse);
-            device->SetTextureStageState(0, gfx::StageState::AlphaOp, gfx::TextureOp::Modulate);
-            device->SetTextureStageState(0, gfx::StageState::AlphaArg1, gfx::TextureArg::Texture);
-            device->SetTextureStageState(0, gfx::StageState::AlphaArg2, gfx::TextureArg::Diffuse);
-            device->SetVertexFormat(bare_quad.format);
-            device->SetStreamSource(bare_quad.vertices);
-            device->SetTexture(0, bare_quad.texture);
-            device->DrawPrimitive(gfx::Primitive::TriangleStrip, 0, 2);
-            device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
+            bench::DrawBareBlendedQuad(*device, bare_quad);
         }
         layer->RenderOverlay(false);
         device->EndScene();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "brushes/brush_recording.h"
 #include "brushes/brush_world.h"
 #include "brushes/central_brushes.h"
 #include "brushes/move_fx.h"
@@ -115,39 +116,7 @@ TEST(BrushFrames, BendAngleStaysBetweenZeroAndTwiceTheSwingInNoiseMode) {
 
 constexpr std::uint32_t kW = 64, kH = 32;
 
-class BrushRecordingTest : public ::testing::Test {
-protected:
-    BrushRecordingTest() : world(kW, kH, false, std::vector<std::uint32_t>(kW * kH, 0xFF808080u)) {}
-
-    // The draws that ran through an effect in the last frame.
-    std::vector<const gfx::RecordedCall*> EffectDraws() const {
-        std::vector<const gfx::RecordedCall*> out;
-        for (const auto& call : world.world.recording->calls)
-            if (!call.effect.empty())
-                out.push_back(&call);
-        return out;
-    }
-    std::vector<const gfx::RecordedCall*> Frame(float time) {
-        world.world.recording->Clear();
-        world.Advance(time);
-        world.Draw();
-        return EffectDraws();
-    }
-
-    static std::vector<float> Floats(const gfx::RecordedCall& call, std::string_view name) {
-        const gfx::RecordedParam* p = call.Param(name);
-        EXPECT_NE(p, nullptr) << name;
-        return p ? p->floats : std::vector<float>{};
-    }
-
-    BrushWorld world;
-};
-
-void ExpectFloats(const std::vector<float>& got, const std::vector<float>& want, const char* what) {
-    ASSERT_EQ(got.size(), want.size()) << what;
-    for (std::size_t i = 0; i < want.size(); ++i)
-        EXPECT_NEAR(got[i], want[i], 1e-5f) << what << "[" << i << "]";
-}
+class BrushRecordingTest : public BrushRecording {};
 
 TEST_F(BrushRecordingTest, StreamDrawsThreeStaggeredWavesOnItsGrid) {
     VL_WaterfallFX stream;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "brushes/background_copy.h"
+#include "brushes/brush_recording.h"
 #include "brushes/brush_world.h"
 #include "brushes/fire_fx.h"
 #include "brushes/light_fx.h"
@@ -21,50 +22,10 @@ namespace {
 
 using namespace vellumo::testing;
 
-class ScreenBrushParams : public ::testing::Test {
+class ScreenBrushParams : public BrushRecording {
 protected:
-    explicit ScreenBrushParams(std::uint32_t width = 64, std::uint32_t height = 32)
-        : world(width, height, false, std::vector<std::uint32_t>(width * height, 0xFF808080u)) {}
-
-    std::vector<const gfx::RecordedCall*> EffectDraws() const {
-        std::vector<const gfx::RecordedCall*> out;
-        for (const auto& call : world.world.recording->calls)
-            if (!call.effect.empty())
-                out.push_back(&call);
-        return out;
-    }
-    // One frame of the slide at `time`: the draws that ran through an effect.
-    std::vector<const gfx::RecordedCall*> Frame(float time) {
-        world.world.recording->Clear();
-        world.Advance(time);
-        world.Draw();
-        return EffectDraws();
-    }
-    // The object drawn on its own after advancing to `time`, whatever its timeline shows.
-    std::vector<const gfx::RecordedCall*> RenderAlone(VL_BrushObj& object, float time) {
-        world.Advance(time);
-        world.world.recording->Clear();
-        if (world.layer.BeginFrame()) {
-            object.Render(world.layer);
-            world.layer.EndFrame();
-        }
-        return EffectDraws();
-    }
-    static std::vector<float> Floats(const gfx::RecordedCall& call, std::string_view name) {
-        const gfx::RecordedParam* p = call.Param(name);
-        EXPECT_NE(p, nullptr) << name;
-        return p ? p->floats : std::vector<float>{};
-    }
-
-    BrushWorld world;
+    using BrushRecording::BrushRecording;
 };
-
-void ExpectFloats(const std::vector<float>& got, const std::vector<float>& want, const char* what,
-                  float tolerance = 1e-5f) {
-    ASSERT_EQ(got.size(), want.size()) << what;
-    for (std::size_t i = 0; i < want.size(); ++i)
-        EXPECT_NEAR(got[i], want[i], tolerance) << what << "[" << i << "]";
-}
 
 // A timeline that fades in over the first two seconds: its intensity at time t is t / 2.
 void FadeInOverTwoSeconds(VL_TimeLineControl& timeline) {

@@ -12,7 +12,7 @@ namespace {
 
 using namespace vellumo::testing;
 
-// Worked example: the header "VMK v 4.0.0", 11 code units, stored as 26 bytes.
+// The header "VMK v 4.0.0": 11 code units after the FF FE FF marker, 26 bytes in all.
 const std::vector<std::uint8_t> kHeaderBytes = {
     0xFF, 0xFE, 0xFF, 0x0B, 0x56, 0x00, 0x4D, 0x00, 0x4B, 0x00, 0x20, 0x00, 0x76,
     0x00, 0x20, 0x00, 0x34, 0x00, 0x2E, 0x00, 0x30, 0x00, 0x2E, 0x00, 0x30, 0x00};
@@ -47,7 +47,7 @@ FixtureBytes TinyDocument(bool repeat, std::u16string_view header = u"VMK v 4.0.
     return b;
 }
 
-TEST(DocumentTest, HeaderIsTheWorkedExampleAndTheRootFollowsAtByte26) {
+TEST(DocumentTest, HeaderIsVmk400InTwentySixBytesAndTheRootFollows) {
     const auto bytes = WriteDocument(SceneDocument());
     ASSERT_GT(bytes.size(), 40u);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 26), kHeaderBytes);
@@ -152,7 +152,7 @@ TEST(DocumentTest, HugeSlideAndAudioCountsFailAtTheEndOfTheBytes) {
     }
 }
 
-// Worked example: the first item of the embedded document's only slide is a stream brush whose
+// The first item of the embedded document's only slide: a stream brush whose
 // record runs through every base record; the next item's class name follows at once.
 FixtureBytes& StreamBrushChain(FixtureBytes& b) {
     b.Record(u"VL_WaterfallFX", 1)

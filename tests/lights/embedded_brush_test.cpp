@@ -159,7 +159,7 @@ TEST_F(EmbeddedBrushTest, UnderwaterNewestRecordRoundTripsWithTheBrushChain) {
     EXPECT_EQ(WrittenRecord(light), bytes.Data());
 }
 
-// Worked example: a version-1 record with stored value 51 gives the brush speed 25.
+// A version-1 record stores twice the speed: stored value 51 gives the brush speed 25.
 TEST_F(EmbeddedBrushTest, UnderwaterVersionOneHalvesTheStoredSpeed) {
     FixtureBytes v1;
     v1.Record(u"FakeUndervater", 1).U32(51);

@@ -40,7 +40,7 @@ TEST_F(LightTest, ImageLayerNewestRecordRoundTrips) {
     EXPECT_EQ(WrittenRecord(*layer), bytes.Data());
 }
 
-// Worked example: a version-1 layer stores nothing after its version, so the next record's
+// A version-1 layer stores nothing after its version, so the next record's
 // class name follows at once.
 TEST_F(LightTest, VersionOneImageLayerReadsNoBytesAfterItsVersion) {
     FixtureBytes bytes;

@@ -18,13 +18,10 @@ namespace vellumo {
 namespace {
 
 using testing::CoverImage;
+using testing::Range;
 using testing::SpriteLink;
 using testing::SpriteWorld;
 using testing::WrittenVertices;
-
-float Range(int r, float a, float b) {
-    return a + static_cast<float>(r / 32767.0 * (b - a));
-}
 
 // The image is 200 × 100 pixels; the items cover it unless a test says otherwise.
 class Creatures : public ::testing::Test {

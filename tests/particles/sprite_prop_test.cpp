@@ -33,7 +33,7 @@ protected:
     void SetUp() override { RegisterParticleClasses(); }
 };
 
-TEST_F(SpriteRecord, FreshItemHasTheDocumentedDefaults) {
+TEST_F(SpriteRecord, FreshItemHasItsDefaults) {
     const VL_SparkleConstructor item;
     EXPECT_EQ(item.particle_count.Value(), 1u);
     EXPECT_EQ(item.sprite_size.Value(), 0u);

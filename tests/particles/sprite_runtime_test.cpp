@@ -25,14 +25,10 @@ namespace vellumo {
 namespace {
 
 using testing::CoverImage;
+using testing::Range;
 using testing::SpriteLink;
 using testing::SpriteWorld;
 using testing::WrittenVertices;
-
-// RandomRange of one given rand() value.
-float Range(int r, float a, float b) {
-    return a + static_cast<float>(r / 32767.0 * (b - a));
-}
 
 // [SECTION] Shared per-particle operations
 

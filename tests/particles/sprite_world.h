@@ -16,6 +16,11 @@
 
 namespace vellumo::testing {
 
+// RandomRange for one given rand() value, as a reference draws it.
+inline float Range(int r, float a, float b) {
+    return a + static_cast<float>(r / 32767.0 * (b - a));
+}
+
 inline VL_ImageFileLink SpriteLink() {
     return VL_ImageFileLink(VL_LinkKey{u"sprite.png", 3});
 }

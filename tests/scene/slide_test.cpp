@@ -44,7 +44,7 @@ protected:
 
 // ---- Camera ----
 
-TEST(CameraTest, DefaultsAreTheDocumentedOnes) {
+TEST(CameraTest, DefaultsAreStillAtZoom120AndSpeed50WithTheFrameImage6) {
     const VLM_Camera camera;
     EXPECT_EQ(camera.mode.Value(), 0);
     EXPECT_EQ(camera.zoom.Value(), 120u);
@@ -89,7 +89,7 @@ TEST(AudioFileTest, RecordIsNameThenDataBlock) {
 
 // ---- Slide ----
 
-TEST_F(SlideTest, DefaultsAreTheDocumentedOnes) {
+TEST_F(SlideTest, DefaultsAreOneSecondFadesAndTenSecondsShown) {
     const VL_SlideContainer slide;
     EXPECT_EQ(slide.fade_in.Value(), 1u);
     EXPECT_EQ(slide.fade_out.Value(), 1u);
