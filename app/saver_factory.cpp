@@ -40,6 +40,7 @@ int RunHeadless(const CommandLine& options) {
     }
     h.render_out = options.render_path;
     h.at = options.at;
+    h.dump_state = options.dump_state;
     h.frames_dir = options.frames_dir;
     h.from = options.from;
     h.to = options.to;

@@ -229,6 +229,15 @@ ParseResult ParseCommandLine(std::span<const std::string> args, const char* xscr
             }
             select(RunKind::Render, name);
             o.render_path = *text;
+        } else if (name == "--dump-state") {
+            const auto text = value();
+            if (!text) {
+                break;
+            }
+            if (text->empty()) {
+                fail("--dump-state needs a file name");
+            }
+            o.dump_state = *text;
         } else if (name == "--frames") {
             const auto text = value();
             if (!text) {
@@ -351,6 +360,8 @@ ParseResult ParseCommandLine(std::span<const std::string> args, const char* xscr
         fail("--render needs --at T");
     } else if (o.run != RunKind::Render && at_given) {
         fail("--at belongs to --render");
+    } else if (o.run != RunKind::Render && !o.dump_state.empty()) {
+        fail("--dump-state belongs to --render");
     } else if (o.run == RunKind::Frames && (!from_given || !to_given)) {
         fail("--frames needs --from A and --to B");
     } else if (o.run != RunKind::Frames && (from_given || to_given)) {
@@ -373,6 +384,8 @@ std::string_view UsageText() {
            "  --window-id ID, -window-id ID draw into the X window ID (decimal or 0x hex)\n"
            "  --window                      a plain resizable window\n"
            "  --render OUT.png --at T       headless: play from 0 to T, write that frame\n"
+           "  --dump-state FILE             with --render: the simulations' state of that frame\n"
+           "                                as JSON\n"
            "  --frames DIR --from A --to B  headless: every frame from A to B as numbered PNGs\n"
            "  --size WxH                    render size\n"
            "  --fps N                       frame rate: cap in windows, step headless\n"

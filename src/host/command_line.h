@@ -57,6 +57,7 @@ struct CommandLine {
 
     std::string render_path;  // --render
     float at = 0.0f;          // --at
+    std::string dump_state;   // --dump-state, with --render
     std::string frames_dir;   // --frames
     float from = 0.0f;        // --from
     float to = 0.0f;          // --to

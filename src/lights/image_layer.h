@@ -13,6 +13,7 @@
 #include "scene/camera.h"
 #include "scene/render_object.h"
 #include "scene/render_services.h"
+#include "scene/state_writer.h"
 
 namespace vellumo {
 
@@ -82,6 +83,9 @@ public:
     virtual std::shared_ptr<gfx::Texture> FlipOffscreen();
     virtual VL_TargetPair& EndOffscreen(bool clear);
     virtual bool NeedsOffscreen() const { return false; }
+    // The variant's simulation at the frame last drawn, for `--dump-state`; the plain
+    // picture has none.
+    virtual void WriteState(StateWriter& /*out*/) const {}
 
     // --- Render services (lights/render_services.cpp) ---
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <new>
 #include <string>
 #include <system_error>
@@ -33,6 +34,16 @@ int Unreadable(const std::string& what) {
     return kExitUnreadable;
 }
 
+bool WriteText(const std::filesystem::path& path, const std::string& text, std::string* error) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file)
+        file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.flush())
+        return true;
+    *error = "cannot write " + path.string();
+    return false;
+}
+
 // Scene time of frame k: computed from k, never summed, so no error builds up.
 float FrameTime(std::int64_t k, double fps) {
     return static_cast<float>(double(k) / fps);
@@ -43,6 +54,8 @@ int Render(const HeadlessOptions& options) {
     const bool sequence = !options.frames_dir.empty();
     if (single == sequence)
         return Usage("give one of --render OUT.png and --frames DIR");
+    if (!options.dump_state.empty() && !single)
+        return Usage("--dump-state belongs to --render");
     if (!(options.fps > 0) || !std::isfinite(options.fps) || options.fps > 1000)
         return Usage("--fps must be above 0 and at most 1000");
     if (options.width == 0 || options.height == 0 || options.width > 16384 ||
@@ -115,6 +128,9 @@ int Render(const HeadlessOptions& options) {
                 out = options.frames_dir / name;
             }
             if (!gfx::WritePng(out, device->ReadPixels(nullptr), &error))
+                return Unreadable(error);
+            if (single && !options.dump_state.empty() &&
+                !WriteText(options.dump_state, driver.StateJson(0, t), &error))
                 return Unreadable(error);
             ++written;
         }

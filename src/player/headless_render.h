@@ -19,6 +19,8 @@ struct HeadlessOptions {
     // --render OUT.png --at T: the frame drawn at T.
     std::filesystem::path render_out;
     float at = 0;
+    // --dump-state FILE with --render: the simulations' state of that frame as JSON.
+    std::filesystem::path dump_state;
     // --frames DIR --from A --to B: every frame with A <= t <= B, numbered from 0.
     std::filesystem::path frames_dir;
     float from = 0;

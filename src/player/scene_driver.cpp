@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "archive/damaged_document.h"
+#include "archive/text.h"
 #include "platform/gfx/device.h"
 #include "platform/log/not_played.h"
 #include "platform/log/warn.h"
@@ -14,6 +15,7 @@
 #include "resources/doc_res_manager.h"
 #include "resources/media_cache.h"
 #include "scene/slide_show.h"
+#include "scene/state_writer.h"
 
 namespace vellumo {
 
@@ -119,6 +121,24 @@ void SceneDriver::RenderScene(float time) {
     } else {
         DrawSplash(slot);
     }
+}
+
+std::string SceneDriver::StateJson(int unit, float time) const {
+    StateWriter out;
+    out.Number("time", time);
+    const SceneSlot& slot = slots_.at(unit);
+    const auto* show = slot.slide_show.get();
+    const auto& slide = show ? show->CurrentSlide() : nullptr;
+    if (!slide)
+        return out.Finish();
+    const auto at = std::find(show->slides.begin(), show->slides.end(), slide);
+    out.BeginObject("slide");
+    out.Integer("index", at - show->slides.begin());
+    out.String("name", ToUtf8(slide->name.Value()));
+    out.BeginObject("layer");
+    out.String("class", ToUtf8(StoredClassName(*slide->image_layer)));
+    slide->image_layer->WriteState(out);
+    return out.Finish();
 }
 
 void SceneDriver::DrawSplash(SceneSlot& slot) {

@@ -112,6 +112,9 @@ public:
     const std::string& ErrorMessage() const { return error_message_; }
 
     const SceneSlot& Slot(int unit) const { return slots_.at(unit); }
+    // The simulations of the unit's current slide as JSON (`--dump-state`): its index and
+    // name and what its light variant holds; no "slide" before the show starts.
+    std::string StateJson(int unit, float time) const;
     const PlayerSettings& Settings() const { return settings_; }
 
 private:

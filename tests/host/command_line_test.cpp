@@ -200,6 +200,10 @@ TEST(ParseCommandLine, ReadsVellumosOwnOptions) {
     EXPECT_EQ(r.options.modules_dir, "/opt/mods");
     EXPECT_EQ(r.options.scene, "scene.vlx");
 
+    r = Parse({"--render", "out.png", "--at", "3", "--dump-state", "state.json"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.dump_state, "state.json");
+
     r = Parse({"--frames", "out", "--from", "1", "--to=2.5"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.run, RunKind::Frames);
@@ -249,6 +253,9 @@ TEST(ParseCommandLine, RefusesBadUsageWithAMessage) {
         {"/s", "--window"},
         {"--root", "--window-id", "5"},
         {"--render", "a.png", "--at", "1", "--window"},
+        {"--dump-state", "s.json"},
+        {"--frames", "dir", "--from", "1", "--to", "2", "--dump-state", "s.json"},
+        {"--render", "a.png", "--at", "1", "--dump-state="},
         {"one.vlx", "two.vlx"},
     };
     for (const auto& args : cases) {

@@ -159,6 +159,20 @@ TEST_F(HeadlessRenderTest, FramesOfAnIntervalAreNumberedFromZero) {
     EXPECT_EQ(ReadFile(o.frames_dir / "frame-000003.png"), ReadFile(dir_ / "end.png"));
 }
 
+// The state file names the slide on screen at the frame drawn, and its layer's class.
+TEST_F(HeadlessRenderTest, DumpsTheStateOfTheFrameItRendered) {
+    HeadlessOptions o = Render("a.png", 9.0f);
+    o.dump_state = dir_ / "state.json";
+    ASSERT_EQ(RunHeadlessRender(o), 0);
+    const auto bytes = ReadFile(dir_ / "state.json");
+    const std::string json(bytes.begin(), bytes.end());
+    EXPECT_THAT(json, HasSubstr("\"time\": 9"));
+    EXPECT_THAT(json, HasSubstr("\"index\": 1"));
+    EXPECT_THAT(json, HasSubstr("\"name\": \"Harbour at night\""));
+    EXPECT_THAT(json, HasSubstr("\"class\": \"VL_2D_Light\""));
+    EXPECT_THAT(json, EndsWith("}\n"));
+}
+
 // One case a process: each run of the player stands alone, as it does from the command line.
 struct BadRunCase {
     const char* what;
@@ -214,6 +228,18 @@ const BadRunCase kBadRuns[] = {
          std::ofstream(o.scene) << "\xFF\xD8\xFF\xE0" << std::string(12, '\0');
          return o;
      }, 2, "holiday.jpg is not a scene document (it looks like a JPEG picture)"},
+    {"dump_frames", [](const std::filesystem::path& dir) {
+         HeadlessOptions o;
+         o.frames_dir = dir / "f";
+         o.to = 1;
+         o.dump_state = dir / "s.json";
+         return o;
+     }, 1, "--dump-state"},
+    {"unwritable_state", [](const std::filesystem::path& dir) {
+         HeadlessOptions o = RenderTo(dir / "y.png", 0);
+         o.dump_state = dir / "no-such-folder" / "s.json";
+         return o;
+     }, 2, "no-such-folder"},
     {"unwritable", [](const std::filesystem::path& dir) {
          return RenderTo(dir / "no-such-folder" / "x.png", 0);
      }, 2, "no-such-folder"},
