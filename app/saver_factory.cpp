@@ -41,6 +41,8 @@ int RunHeadless(const CommandLine& options) {
     h.render_out = options.render_path;
     h.at = options.at;
     h.dump_state = options.dump_state;
+    h.render_scale = options.render_scale.value_or(1.0);
+    h.stats = options.stats_every.has_value();
     h.frames_dir = options.frames_dir;
     h.from = options.from;
     h.to = options.to;

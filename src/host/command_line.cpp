@@ -297,6 +297,28 @@ ParseResult ParseCommandLine(std::span<const std::string> args, const char* xscr
                 break;
             }
             o.fps = *fps;
+        } else if (name == "--render-scale") {
+            const auto text = value();
+            if (!text) {
+                break;
+            }
+            const auto scale = ParseSeconds(*text);
+            if (!scale || *scale < 0.1f || *scale > 1.0f) {
+                fail("--render-scale: '" + *text + "' is not a scale from 0.1 to 1");
+                break;
+            }
+            o.render_scale = *scale;
+        } else if (name == "--stats") {
+            std::uint32_t every = 0;
+            if (inline_value) {
+                const auto seconds = ParseCount(*inline_value, 86400);
+                if (!seconds) {
+                    fail("--stats=N: '" + *inline_value + "' is not a number of seconds");
+                    break;
+                }
+                every = *seconds;
+            }
+            o.stats_every = every;
         } else if (name == "--modules") {
             const auto text = value();
             if (!text) {
@@ -388,7 +410,14 @@ std::string_view UsageText() {
            "                                as JSON\n"
            "  --frames DIR --from A --to B  headless: every frame from A to B as numbered PNGs\n"
            "  --size WxH                    render size\n"
-           "  --fps N                       frame rate: cap in windows, step headless\n"
+           "  --fps N                       frame rate: target in windows (default 30), step\n"
+           "                                headless\n"
+           "  --render-scale F              draw at F (0.1 to 1) of each side and scale up;\n"
+           "                                default: adapts to hold the frame rate in windows,\n"
+           "                                1 headless\n"
+           "  --stats[=N]                   frames/s, CPU s/s, peak memory, render scale and\n"
+           "                                the slowest frame per screen at exit (and every\n"
+           "                                N seconds)\n"
            "  --modules DIR                 where to look for resource modules\n"
            "  --sound, --mute, --volume N   sound for this run (off in a daemon's window)\n"
            "  --help, --version\n"

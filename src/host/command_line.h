@@ -64,6 +64,9 @@ struct CommandLine {
 
     std::uint32_t width = 0, height = 0;  // --size WxH; 0: the window's or the default size
     std::optional<double> fps;            // --fps N
+    std::optional<double> render_scale;   // --render-scale F; unset: adaptive in windows
+    // --stats: a report at exit; --stats=N also one every N seconds (0: at exit only).
+    std::optional<std::uint32_t> stats_every;
     std::string modules_dir;              // --modules
     std::optional<bool> sound;            // --sound (true), --mute (false); unset: by mode
     std::optional<std::uint32_t> volume;  // --volume N, 0..100

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "host/errors.h"
+#include "host/frame_pacer.h"
 #include "host/message_painter.h"
 #include "platform/gfx/device.h"
 #include "platform/log/warn.h"
@@ -31,6 +32,10 @@ struct CD3DScreensaver::Monitor {
 struct CD3DScreensaver::RenderUnit {
     int monitor = -1;
     bool software = false;  // Mesa's software rasteriser ("Disable Hardware")
+    // The size the scene is drawn at before the render scale; a size the user chose (a
+    // display mode, --size) is drawn as it is.
+    std::uint32_t width = 0, height = 0;
+    bool scalable = false;
     std::unique_ptr<gfx::Device> device;
     bool created = false, restored = false;
 };
@@ -300,14 +305,17 @@ bool CD3DScreensaver::CreateUnit(int monitor) {
         monitor < int(adapters_.size()) ? &adapters_[std::size_t(monitor)] : nullptr;
     std::uint32_t width = std::uint32_t(std::max(1, m.window->Width()));
     std::uint32_t height = std::uint32_t(std::max(1, m.window->Height()));
+    bool scalable = true;
     if (options_.width > 0 && Role() != WindowRole::Plain) {
         width = options_.width;
         height = options_.height;
+        scalable = false;
     } else if (a && a->chosen.width > 0 && Mode() == SaverMode::Full &&
                Role() == WindowRole::Saver) {
         // A chosen display mode is the render resolution, scaled to the monitor on present.
         width = a->chosen.width;
         height = a->chosen.height;
+        scalable = false;
     }
     std::string error;
     const auto renderer = m.window->SuitsDriverGl() ? ContextRenderer(adapters_, monitor)
@@ -315,6 +323,13 @@ bool CD3DScreensaver::CreateUnit(int monitor) {
     auto unit = std::make_unique<RenderUnit>();
     unit->monitor = monitor;
     unit->software = renderer == platform::Window::Renderer::Software;
+    unit->width = width;
+    unit->height = height;
+    unit->scalable = scalable;
+    if (scalable) {
+        width = render_scale_.Apply(width);
+        height = render_scale_.Apply(height);
+    }
     unit->device = m.window->CreateDevice(width, height, &error, renderer);
     if (!unit->device || AcceptDevice(*unit->device) != 0) {
         SetError(Mode() == SaverMode::Preview ? kErrorNoPreview : kErrorCreateDeviceFailed,
@@ -443,8 +458,22 @@ int CD3DScreensaver::Run() {
     return 0;
 }
 
+double CD3DScreensaver::TargetFps() const {
+    return options_.fps.value_or(30.0);
+}
+
 int CD3DScreensaver::MainLoop() {
     loop_start_ = previous_frame_ = frame_stats_start_ = last_layout_check_ = Clock::now();
+    // The scene follows the machine unless the user fixed the scale; a preview is too small
+    // for it to matter.
+    render_scale_ = options_.render_scale ? RenderScale::Fixed(*options_.render_scale)
+                    : Mode() == SaverMode::Preview && Role() == WindowRole::Saver
+                        ? RenderScale::Fixed(1.0)
+                        : RenderScale::Adaptive(TargetFps());
+    if (options_.stats_every) {
+        stats_ = std::make_unique<RunStats>(loop_start_, ProcessUsage::Now());
+        last_stats_report_ = loop_start_;
+    }
     if (!error_mode_) {
         std::uint32_t hr = 0;
         Contain([&] {
@@ -457,11 +486,7 @@ int CD3DScreensaver::MainLoop() {
             return int(hr);
         }
     }
-    // Idle pacing: 30 ms between frames; --fps N: one frame every 1/N seconds.
-    const auto period = options_.fps ? std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(1.0 / *options_.fps))
-                                     : Clock::duration(std::chrono::milliseconds(30));
-    auto next_frame = Clock::now() + (options_.fps ? Clock::duration(0) : period);
+    FramePacer pacer(FramePacer::PeriodOf(TargetFps()), Clock::now());
     WindowEvent event;
     while (!quit_) {
         while (!quit_ && video_ && video_->PollEvent(&event)) {
@@ -471,21 +496,43 @@ int CD3DScreensaver::MainLoop() {
             break;
         }
         const auto now = Clock::now();
-        if (now < next_frame) {
+        if (now < pacer.Deadline()) {
             const auto wait =
-                std::chrono::duration_cast<std::chrono::milliseconds>(next_frame - now).count() + 1;
+                std::chrono::ceil<std::chrono::milliseconds>(pacer.Deadline() - now).count();
             if (video_ ? video_->WaitEvent(int(wait), &event)
-                       : (std::this_thread::sleep_for(next_frame - now), false)) {
+                       : (std::this_thread::sleep_for(pacer.Deadline() - now), false)) {
                 Handle(event);
             }
             continue;
         }
-        LoopStep();
-        next_frame =
-            options_.fps ? std::max(next_frame + period, Clock::now()) : Clock::now() + period;
+        pacer.Started(now);
+        // A frame nobody would see is not drawn; the next deadline looks again.
+        if (error_mode_ || AnyUnitSeen()) {
+            LoopStep();
+        }
+        if (stats_ && options_.stats_every.value_or(0) > 0 &&
+            now - last_stats_report_ >= std::chrono::seconds(*options_.stats_every)) {
+            ReportStats(false);
+        }
+    }
+    if (stats_) {
+        ReportStats(true);
     }
     ShutDown();
     return 0;
+}
+
+bool CD3DScreensaver::AnyUnitSeen() {
+    if (!video_ || units_.empty()) {
+        return true;
+    }
+    for (const auto& u : units_) {
+        const Monitor& m = *monitors_[std::size_t(u->monitor)];
+        if (m.window && video_->CanBeSeen(*m.window)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void CD3DScreensaver::LoopStep() {
@@ -627,6 +674,51 @@ void CD3DScreensaver::RenderFrame() {
         SelectUnit(i);
         units_[std::size_t(i)]->device->Present();
     }
+    if (stats_) {
+        stats_->OnFrame(now);
+    }
+    if (render_scale_.OnFrame(now, Clock::now() - now)) {
+        ApplyRenderScale();
+    }
+}
+
+void CD3DScreensaver::ApplyRenderScale() {
+    for (int i = 0; i < int(units_.size()) && !error_mode_; ++i) {
+        RenderUnit& u = *units_[std::size_t(i)];
+        if (!u.scalable) {
+            continue;
+        }
+        const std::uint32_t w = render_scale_.Apply(u.width), h = render_scale_.Apply(u.height);
+        if (w == u.device->BackBufferWidth() && h == u.device->BackBufferHeight()) {
+            continue;
+        }
+        SelectUnit(i);
+        if (u.restored) {
+            OnDeviceLost();
+            u.restored = false;
+        }
+        // Refused (out of memory): the unit keeps drawing at the size it had.
+        u.device->ResizeBackBuffer(w, h);
+        if (OnDeviceReset() != 0) {
+            SetError(error_value_ ? error_value_ : kErrorUnspecified);
+            return;
+        }
+        u.restored = true;
+    }
+}
+
+void CD3DScreensaver::ReportStats(bool total) {
+    const auto now = Clock::now();
+    std::vector<ScreenStats> screens;
+    for (const auto& u : units_) {
+        screens.push_back({u->monitor + 1, u->device->BackBufferWidth(),
+                           u->device->BackBufferHeight(),
+                           u->scalable ? render_scale_.Scale() : 1.0});
+    }
+    for (const std::string& line : stats_->Report(now, ProcessUsage::Now(), screens, total)) {
+        Warn(line);
+    }
+    last_stats_report_ = now;
 }
 
 void CD3DScreensaver::OnDisplaysChanged() {

@@ -17,6 +17,8 @@
 #include "host/display_settings.h"
 #include "host/input.h"
 #include "host/message_box.h"
+#include "host/render_scale.h"
+#include "platform/log/run_stats.h"
 
 namespace vellumo {
 
@@ -107,6 +109,10 @@ private:
     void ReleaseRenderUnits();
     void ShutDown();
     void OnDisplaysChanged();
+    void ApplyRenderScale();
+    bool AnyUnitSeen();
+    void ReportStats(bool total);
+    double TargetFps() const;
     void ReadScreenSettings(SettingsStore& store);
     bool Handle(const platform::WindowEvent& event);
 
@@ -132,6 +138,9 @@ private:
     bool error_step_started_ = false;
     float absolute_time_ = 0, elapsed_time_ = 0;
     gfx::Device* current_device_ = nullptr;
+    RenderScale render_scale_ = RenderScale::Fixed(1.0);
+    std::unique_ptr<RunStats> stats_;
+    std::chrono::steady_clock::time_point last_stats_report_;
     int frames_this_second_ = 0;
     long frames_total_ = 0;
     float frame_rate_ = 0;

@@ -1,5 +1,6 @@
 #include "player/headless_render.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -10,6 +11,7 @@
 
 #include "params/random.h"
 #include "platform/gfx/device.h"
+#include "platform/log/run_stats.h"
 #include "platform/log/warn.h"
 #include "platform/settings/settings_store.h"
 #include "player/player_settings.h"
@@ -61,6 +63,8 @@ int Render(const HeadlessOptions& options) {
     if (options.width == 0 || options.height == 0 || options.width > 16384 ||
         options.height > 16384)
         return Usage("--size must be 1 to 16384 pixels each way");
+    if (!(options.render_scale >= 0.1 && options.render_scale <= 1))
+        return Usage("--render-scale must be from 0.1 to 1");
     const float end = single ? options.at : options.to;
     if (!std::isfinite(end) || end < 0 || (sequence && !(options.from >= 0)) ||
         (sequence && options.from > options.to))
@@ -85,8 +89,12 @@ int Render(const HeadlessOptions& options) {
     if (driver.Error())
         return kExitUnreadable;  // the driver has said why
 
+    const auto scaled = [&](std::uint32_t size) {
+        return std::max<std::uint32_t>(
+            1, static_cast<std::uint32_t>(std::lround(size * options.render_scale)));
+    };
     std::string error;
-    auto device = gfx::CreateHeadlessDevice(options.width, options.height, &error);
+    auto device = gfx::CreateHeadlessDevice(scaled(options.width), scaled(options.height), &error);
     if (!device)
         return Unreadable("no headless graphics device: " + error);
 
@@ -109,6 +117,9 @@ int Render(const HeadlessOptions& options) {
         }
     }
 
+    const auto started = RunStats::Clock::now();
+    RunStats stats(started, ProcessUsage::Now());
+
     // Frames at k / fps while that is before the end, then one at the end itself.
     const auto steps = static_cast<std::int64_t>(std::ceil(double(end) * options.fps));
     std::int64_t written = 0;
@@ -116,6 +127,7 @@ int Render(const HeadlessOptions& options) {
         const float t = k == steps ? end : FrameTime(k, options.fps);
         if (k < steps && t >= end)
             continue;  // the step landed on the end already
+        stats.OnFrame(RunStats::Clock::now());
         driver.SelectRenderUnit(0, *device);
         driver.RenderScene(t);
         const bool keep = single ? k == steps : (t >= options.from && t <= options.to);
@@ -127,7 +139,9 @@ int Render(const HeadlessOptions& options) {
                               static_cast<long long>(written));
                 out = options.frames_dir / name;
             }
-            if (!gfx::WritePng(out, device->ReadPixels(nullptr), &error))
+            const gfx::Image frame =
+                gfx::ScaleImage(device->ReadPixels(nullptr), options.width, options.height);
+            if (!gfx::WritePng(out, frame, &error))
                 return Unreadable(error);
             if (single && !options.dump_state.empty() &&
                 !WriteText(options.dump_state, driver.StateJson(0, t), &error))
@@ -135,6 +149,13 @@ int Render(const HeadlessOptions& options) {
             ++written;
         }
         device->Present();
+    }
+    if (options.stats) {
+        const ScreenStats screen{1, device->BackBufferWidth(), device->BackBufferHeight(),
+                                 options.render_scale};
+        for (const auto& line :
+             stats.Report(RunStats::Clock::now(), ProcessUsage::Now(), {screen}, true))
+            Warn(line);
     }
     return kExitOk;
 }

@@ -15,6 +15,11 @@ struct HeadlessOptions {
     std::uint32_t width = 1280;
     std::uint32_t height = 720;
     double fps = 30;  // the step is 1/fps seconds
+    // --render-scale F: the scene is drawn at F of each side and scaled up to the size
+    // above, as a window does; 1 draws at the size itself.
+    double render_scale = 1;
+    // --stats: one line at the end with the frames drawn and what they cost.
+    bool stats = false;
 
     // --render OUT.png --at T: the frame drawn at T.
     std::filesystem::path render_out;

@@ -156,11 +156,20 @@ void VL_SlideShow_Light::Draw(bool flag) {
 void VL_SlideShow_Light::ReleaseDeviceResources() {
     for (const auto& slide : slides)
         slide->ReleaseDeviceResources();
+    // Made again at the next frame, on the device and at the size there are then.
+    fade_overlay_.reset();
 }
 
 void VL_SlideShow_Light::RestartCurrentSlide() {
-    if (current_slide_ != nullptr)
-        current_slide_->image_layer->RestoreDeviceObjects();
+    if (current_slide_ == nullptr)
+        return;
+    // The back buffer may have a new size (the render scale changed): the picture is placed
+    // for it again.
+    VL_2D_Light& layer = *current_slide_->image_layer;
+    if (const gfx::Device* device = gfx::CurrentDevice())
+        layer.Resize(static_cast<std::int32_t>(device->BackBufferWidth()),
+                     static_cast<std::int32_t>(device->BackBufferHeight()));
+    layer.RestoreDeviceObjects();
 }
 
 }  // namespace vellumo

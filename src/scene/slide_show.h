@@ -46,7 +46,8 @@ public:
     void Draw(bool flag);
     // On device loss: every slide's layer lets its device objects go.
     void ReleaseDeviceResources();
-    // The current slide's layer restores its device states and offscreen pair.
+    // The current slide's layer is placed for the back buffer's size (which may have
+    // changed) and restores its device states and offscreen pair.
     void RestartCurrentSlide();
 
     const std::shared_ptr<VL_SlideContainer>& CurrentSlide() const { return current_slide_; }

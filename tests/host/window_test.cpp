@@ -400,6 +400,83 @@ TEST(WindowTest, DrawsIntoAForeignWindowAndLeavesItsInputAlone) {
     EXPECT_EQ(*code, 0);
 }
 
+// The frame rates --stats=1 reported, in order.
+std::vector<double> ReportedRates(const std::filesystem::path& err) {
+    std::ifstream in(err);
+    std::vector<double> rates;
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto at = line.find("screen 1: ");
+        if (line.find("stats: ") != std::string::npos && at != std::string::npos)
+            rates.push_back(std::stod(line.substr(at + 10)));
+    }
+    return rates;
+}
+
+// Waits up to 30 s for a report after the first `after` that satisfies `wanted`.
+template <class Wanted>
+bool WaitForRate(const std::filesystem::path& err, std::size_t after, Wanted wanted) {
+    for (int i = 0; i < 300; ++i) {
+        const std::vector<double> rates = ReportedRates(err);
+        if (rates.size() > after &&
+            std::any_of(rates.begin() + std::ptrdiff_t(after), rates.end(), wanted))
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+// While nobody can see the daemon's window (unmapped, or covered by another window) no frame
+// is drawn, and drawing resumes when it shows again. Reports of each second tell.
+TEST(WindowTest, NoFramesAreDrawnWhileTheWindowCannotBeSeen) {
+    const auto drawing = [](double rate) { return rate > 0; };
+    const auto idle = [](double rate) { return rate == 0; };
+    for (const bool cover : {false, true}) {
+        SCOPED_TRACE(cover ? "covered" : "unmapped");
+        auto x = StartXvfb();
+        ASSERT_TRUE(x);
+        Display* d = x->X();
+        const ::Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 320, 200, 0, 0, 0);
+        XMapWindow(d, w);
+        XSync(d, False);
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", w);
+        const auto err = std::filesystem::temp_directory_path() /
+                         ("vellumo-test-hidden-" + std::to_string(getpid()));
+        const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(err_fd, 0);
+        Vellumo v(*x, {"--window-id", id, "--stats=1"}, {}, err_fd);
+        close(err_fd);
+        ASSERT_TRUE(WaitForRate(err, 0, drawing)) << "never drew";
+
+        ::Window cover_window = 0;
+        if (cover) {
+            XSetWindowAttributes a{};
+            a.override_redirect = True;
+            cover_window =
+                XCreateWindow(d, DefaultRootWindow(d), 0, 0, 1280, 720, 0, CopyFromParent,
+                              InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+            XMapRaised(d, cover_window);
+        } else {
+            XUnmapWindow(d, w);
+        }
+        XSync(d, False);
+        // The second the window went in may still hold frames; a whole one after it not.
+        EXPECT_TRUE(WaitForRate(err, ReportedRates(err).size() + 1, idle)) << "went on drawing";
+
+        if (cover)
+            XDestroyWindow(d, cover_window);
+        else
+            XMapWindow(d, w);
+        XSync(d, False);
+        EXPECT_TRUE(WaitForRate(err, ReportedRates(err).size(), drawing))
+            << "drawing did not resume";
+        kill(v.Pid(), SIGTERM);
+        ASSERT_TRUE(v.Wait(kSignalSlack));
+        std::filesystem::remove(err);
+    }
+}
+
 // A stand-in for a daemon's window, mapped: of the screen's depth, or 32-bit TrueColor (what
 // xscreensaver makes for "GL:" programs when it has no GL visual finder). 0 when the server
 // has no such visual.

@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "params/random.h"
+#include "platform/gfx/device.h"
 #include "platform/gfx/image.h"
+#include "player/scene_driver.h"
 
 namespace vellumo {
 namespace {
@@ -171,6 +174,59 @@ TEST_F(HeadlessRenderTest, DumpsTheStateOfTheFrameItRendered) {
     EXPECT_THAT(json, HasSubstr("\"name\": \"Harbour at night\""));
     EXPECT_THAT(json, HasSubstr("\"class\": \"VL_2D_Light\""));
     EXPECT_THAT(json, EndsWith("}\n"));
+}
+
+// A render at a quarter of the pixels, scaled up, is the size asked for and looks like the
+// full render: the mean difference stays small.
+TEST_F(HeadlessRenderTest, AReducedRenderScaleWritesTheFullSize) {
+    ASSERT_EQ(RunHeadlessRender(Render("full.png", 3)), 0);
+    HeadlessOptions half = Render("half.png", 3);
+    half.render_scale = 0.5;
+    ASSERT_EQ(RunHeadlessRender(half), 0);
+    const gfx::Image full = Decode(dir_ / "full.png"), scaled = Decode(dir_ / "half.png");
+    ASSERT_EQ(scaled.width, 160u);
+    ASSERT_EQ(scaled.height, 90u);
+    ASSERT_EQ(full.rgba.size(), scaled.rgba.size());
+    double sum = 0;
+    for (std::size_t i = 0; i < full.rgba.size(); ++i)
+        sum += std::abs(int(full.rgba[i]) - int(scaled.rgba[i]));
+    EXPECT_LT(sum / double(full.rgba.size()), 12.0);
+    EXPECT_NE(full.rgba, scaled.rgba);
+}
+
+// The render scale changes the back buffer under a playing scene: after the lost and reset
+// paths the scene draws exactly as one that had that size from the start.
+TEST(RenderScaleChange, TheSceneDrawsAsIfItHadTheNewSizeFromTheStart) {
+    const auto play = [](bool resize_midway) {
+        Srand(1);
+        std::string error;
+        auto device =
+            gfx::CreateHeadlessDevice(resize_midway ? 320 : 160, resize_midway ? 180 : 90, &error);
+        EXPECT_TRUE(device) << error;
+        if (!device)
+            return gfx::Image{};
+        SceneDriver driver(DocumentSource::BuiltInDemo(), PlayerSettings{});
+        const float times[] = {0, 0, 0.5f, 1, 1.5f, 2};
+        for (std::size_t k = 0; k < std::size(times); ++k) {
+            if (resize_midway && k == 4) {
+                driver.SelectRenderUnit(0, *device);
+                driver.OnDeviceLost();
+                EXPECT_TRUE(device->ResizeBackBuffer(160, 90));
+                driver.OnDeviceReset();
+            }
+            driver.SelectRenderUnit(0, *device);
+            driver.RenderScene(times[k]);
+            device->Present();
+        }
+        gfx::Image image = device->ReadPixels(nullptr);
+        gfx::SetCurrentDevice(nullptr);
+        return image;
+    };
+    const gfx::Image resized = play(true);
+    const gfx::Image fresh = play(false);
+    ASSERT_EQ(resized.width, 160u);
+    ASSERT_EQ(resized.height, 90u);
+    EXPECT_TRUE(resized.rgba == fresh.rgba);
 }
 
 // One case a process: each run of the player stands alone, as it does from the command line.

@@ -59,6 +59,19 @@ Device::Device(std::unique_ptr<Renderer> renderer, uint32_t width, uint32_t heig
     state_.target = back_buffer_;
 }
 
+bool Device::ResizeBackBuffer(uint32_t width, uint32_t height) {
+    if (width == back_buffer_->width() && height == back_buffer_->height())
+        return true;
+    auto resized = CreateRenderTarget(width, height);
+    if (!resized)
+        return false;
+    const bool target_follows = state_.target == back_buffer_;
+    back_buffer_ = std::move(resized);
+    if (target_follows)
+        SetRenderTarget(back_buffer_);
+    return true;
+}
+
 bool Device::MakeCurrent() {
     return renderer_->MakeCurrent();
 }

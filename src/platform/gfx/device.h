@@ -46,6 +46,11 @@ public:
 
     uint32_t BackBufferWidth() const { return back_buffer_->width(); }
     uint32_t BackBufferHeight() const { return back_buffer_->height(); }
+    // A new back buffer of this size, scaled to the window at present as before; its pixels
+    // start undefined, and render target 0 follows when it was the back buffer. Everything
+    // sized after the old one must be made again (the host runs the lost and reset paths
+    // around it). False, and nothing changed, when the back end refuses the size.
+    bool ResizeBackBuffer(uint32_t width, uint32_t height);
 
     // Creation gives null when the sizes are zero or the back end refuses.
     std::shared_ptr<VertexBuffer> CreateVertexBuffer(uint32_t bytes);

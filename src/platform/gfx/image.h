@@ -43,4 +43,8 @@ Image ToImage(const DecodedImage& decoded);
 
 bool WritePng(const std::filesystem::path& path, const Image& image, std::string* error);
 
+// The image at another size, filtered as a linear blit filters: each output pixel's centre
+// samples the source bilinearly, edges clamped.
+Image ScaleImage(const Image& image, uint32_t width, uint32_t height);
+
 }  // namespace vellumo::gfx

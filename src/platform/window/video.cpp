@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/dpms.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/log/warn.h"
 
@@ -293,6 +295,10 @@ private:
 
 struct VideoSystem::XState {
     Display* display = nullptr;
+    // Whether each window drawn into is fully covered, from the events this connection
+    // asked for.
+    std::unordered_map<::Window, bool> covered;
+    bool has_dpms = false, dpms_checked = false;
     ~XState() {
         if (display) {
             XCloseDisplay(display);
@@ -406,6 +412,45 @@ void VideoSystem::PointerPosition(int* x, int* y) {
     SDL_GetGlobalMouseState(x, y);
 }
 
+bool VideoSystem::MonitorsAsleep() {
+    Display* d = x_->display;
+    if (!x_->dpms_checked) {
+        int event_base = 0, error_base = 0;
+        x_->has_dpms = DPMSQueryExtension(d, &event_base, &error_base) && DPMSCapable(d);
+        x_->dpms_checked = true;
+    }
+    if (!x_->has_dpms)
+        return false;
+    CARD16 level = DPMSModeOn;
+    BOOL enabled = False;
+    return DPMSInfo(d, &level, &enabled) && enabled && level != DPMSModeOn;
+}
+
+bool VideoSystem::CanBeSeen(const Window& window) {
+    const Uint32 flags = SDL_GetWindowFlags(window.impl_->window);
+    if (!window.IsForeign() && (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)))
+        return false;
+    Display* d = x_->display;
+    const auto id = ::Window(window.XWindowId());
+    if (!d || id == 0)
+        return true;
+    // Covering is told by events only: this connection asks for them the first time.
+    if (x_->covered.try_emplace(id, false).second)
+        XSelectInput(d, id, VisibilityChangeMask);
+    XEvent e;
+    while (XPending(d) > 0) {
+        XNextEvent(d, &e);
+        const auto it = x_->covered.find(e.xany.window);
+        if (e.type == VisibilityNotify && it != x_->covered.end())
+            it->second = e.xvisibility.state == VisibilityFullyObscured;
+    }
+    // Unmapped, or inside a window that is (a preview whose dialog was closed).
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(d, id, &attributes) && attributes.map_state != IsViewable)
+        return false;
+    return !x_->covered[id] && !MonitorsAsleep();
+}
+
 std::uint64_t VideoSystem::RootWindowId() const {
     return x_->display ? std::uint64_t(DefaultRootWindow(x_->display)) : 0;
 }
@@ -506,6 +551,14 @@ Rect Window::Bounds() const {
     SDL_GetWindowPosition(impl_->window, &r.x, &r.y);
     SDL_GetWindowSize(impl_->window, &r.width, &r.height);
     return r;
+}
+
+std::uint64_t Window::XWindowId() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(impl_->window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return std::uint64_t(info.info.x11.window);
 }
 
 void Window::MoveTo(const Rect& b) {

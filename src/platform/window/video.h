@@ -81,12 +81,18 @@ public:
     // run is then ending (a quit event is on its way).
     static bool ForeignWindowLost();
 
+    // Whether anything drawn into `window` can be seen: false while it is hidden, minimised,
+    // unmapped (a preview whose dialog is closed), fully covered by other windows, or while
+    // the monitors sleep (DPMS). True where the display cannot tell.
+    bool CanBeSeen(const Window& window);
+
     // True when `id` names an existing window of this display. Checked before a window id
     // that came from outside is handed to SDL, which would end the process on an X error.
     bool ForeignWindowExists(std::uint64_t id) const;
 
 private:
     VideoSystem() = default;
+    bool MonitorsAsleep();
     struct XState;
     std::unique_ptr<XState> x_;
 };
@@ -133,8 +139,11 @@ public:
                                               Renderer renderer = Renderer::Driver);
 
     struct Impl;
+    // The X window drawn into; 0 when not on X11.
+    std::uint64_t XWindowId() const;
 
 private:
+    friend class VideoSystem;
     explicit Window(std::unique_ptr<Impl> impl, bool foreign);
     std::unique_ptr<gfx::GlContext> CreateGlContext(std::string* error, Renderer renderer);
     std::unique_ptr<Impl> impl_;

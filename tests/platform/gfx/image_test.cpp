@@ -318,6 +318,22 @@ TEST(ImageDecodeTest, TruncatedAndCorruptedFilesAreSafe) {
     }
 }
 
+TEST(ScaleImageTest, FiltersLikeALinearBlit) {
+    // Black and white columns, two rows alike.
+    Image two{2, 2, {0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}};
+    const Image four = ScaleImage(two, 4, 1);
+    ASSERT_EQ(four.rgba.size(), 16u);
+    // Pixel centres at 0.125, 0.375, 0.625, 0.875 of the width: the outer ones clamp to
+    // the source's edge pixels, the inner ones mix a quarter and three quarters.
+    const std::vector<int> reds = {four.At(0, 0)[0], four.At(1, 0)[0], four.At(2, 0)[0],
+                                   four.At(3, 0)[0]};
+    EXPECT_EQ(reds, (std::vector<int>{0, 64, 191, 255}));
+    EXPECT_EQ(four.At(2, 0)[3], 255);
+    // The same size is the same image; down to one pixel is the mean.
+    EXPECT_EQ(ScaleImage(two, 2, 2).rgba, two.rgba);
+    EXPECT_EQ(ScaleImage(two, 1, 1).At(0, 0)[1], 128);
+}
+
 TEST(TextureFileTest, TexturesFromFilesGiveTheSourceSize) {
     auto recording = std::make_shared<Recording>();
     auto device = CreateRecordingDevice(8, 8, recording);

@@ -112,6 +112,27 @@ TEST_F(RecordingTest, RenderTargetSwitchesAndRefusals) {
     EXPECT_EQ(plain->Lock().pitch, 64u);
 }
 
+TEST_F(RecordingTest, AResizedBackBufferIsTheTargetWhereTheOldOneWas) {
+    const auto old_back = device_->BackBuffer();
+    ASSERT_TRUE(device_->ResizeBackBuffer(32, 16));
+    EXPECT_EQ(device_->BackBufferWidth(), 32u);
+    EXPECT_EQ(device_->BackBufferHeight(), 16u);
+    EXPECT_NE(device_->BackBuffer(), old_back);
+    EXPECT_EQ(device_->GetRenderTarget(), device_->BackBuffer());
+
+    // While another target is set, it stays set; setting the back buffer back gets the new one.
+    auto target = device_->CreateRenderTarget(8, 8);
+    device_->SetRenderTarget(target);
+    ASSERT_TRUE(device_->ResizeBackBuffer(16, 8));
+    EXPECT_EQ(device_->GetRenderTarget(), target);
+    EXPECT_EQ(device_->BackBufferWidth(), 16u);
+
+    // A size the device refuses changes nothing.
+    const auto kept = device_->BackBuffer();
+    EXPECT_FALSE(device_->ResizeBackBuffer(0, 8));
+    EXPECT_EQ(device_->BackBuffer(), kept);
+}
+
 TEST_F(RecordingTest, LockRangesStayInsideTheBuffer) {
     auto vb = device_->CreateVertexBuffer(40);
     EXPECT_EQ(vb->Lock(20, 20).size(), 20u);

@@ -1,0 +1,78 @@
+#include "host/render_scale.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellumo {
+
+namespace {
+
+// Below this share of the target the second counts as missed...
+constexpr double kMissedRate = 0.92;
+// ...when drawing took at least this share of the period (not a stall elsewhere).
+constexpr double kBusyWhenMissing = 0.8;
+// A step up must leave this share of the period free at the larger size.
+constexpr double kHeadroom = 0.75;
+
+}  // namespace
+
+RenderScale::RenderScale(double scale, bool adaptive, double target_fps, double floor)
+    : scale_(scale), adaptive_(adaptive), period_seconds_(1.0 / target_fps), floor_(floor) {}
+
+RenderScale RenderScale::Adaptive(double target_fps, double floor) {
+    return RenderScale(1.0, true, target_fps, std::clamp(floor, kStep, 1.0));
+}
+
+RenderScale RenderScale::Fixed(double scale) {
+    return RenderScale(scale, false, 30, scale);
+}
+
+bool RenderScale::OnFrame(Clock::time_point start, Clock::duration busy) {
+    if (!adaptive_)
+        return false;
+    if (!window_open_) {
+        window_open_ = true;
+        window_start_ = start;
+    }
+    const double span = std::chrono::duration<double>(start - window_start_).count();
+    bool changed = false;
+    if (span >= 1.0 && frames_ > 0) {
+        // The second's frames are those that started before this one.
+        changed = Decide(frames_ / span, busy_seconds_ / frames_);
+        window_start_ = start;
+        frames_ = 0;
+        busy_seconds_ = 0;
+    }
+    ++frames_;
+    busy_seconds_ += std::chrono::duration<double>(busy).count();
+    return changed;
+}
+
+bool RenderScale::Decide(double rate, double mean_busy) {
+    const double target_rate = 1.0 / period_seconds_;
+    double next = scale_;
+    if (rate < kMissedRate * target_rate && mean_busy > kBusyWhenMissing * period_seconds_) {
+        next = std::max(floor_, scale_ - kStep);
+    } else if (scale_ < 1.0) {
+        const double up = std::min(1.0, scale_ + kStep);
+        // The cost of a frame follows its pixels.
+        const double cost_up = mean_busy * (up * up) / (scale_ * scale_);
+        if (cost_up < kHeadroom * period_seconds_)
+            next = up;
+    }
+    if (next == scale_)
+        return false;
+    scale_ = next;
+    return true;
+}
+
+std::uint32_t RenderScale::Apply(std::uint32_t size) const {
+    if (scale_ == 1.0)
+        return size;
+    const auto scaled = static_cast<std::uint32_t>(std::lround(size * scale_));
+    if (scaled <= 1)
+        return 1;
+    return scaled & ~1u;
+}
+
+}  // namespace vellumo
