@@ -59,15 +59,10 @@ Effect::Effect(Device& device, const EffectDef& def)
       pending_(def.params.size()),
       bound_(def.params.size()),
       binding_(std::make_unique<EffectBinding>()) {
-    // Programs are built when the effect is made, never while drawing.
-    for (const EffectTechniqueDef& t : def_.techniques) {
-        for (const EffectPassDef& p : t.passes) {
-            device_.EffectProgram(p, def_);
-            if (p.without_texture != nullptr) {
-                device_.EffectProgram(*p.without_texture, def_);
-            }
-        }
-    }
+    // A pass's program is built the first time the pass begins: a document makes every
+    // effect of every slide at load, and compiling them all then (with the software
+    // rasteriser, a compiler run per program) held back the first frame and the memory
+    // of passes that may never be drawn.
 }
 
 Effect::~Effect() {
