@@ -4,14 +4,23 @@
 #include "platform/gfx/device.h"
 #include "platform/settings/settings_store.h"
 #include "player/player_audio.h"
+#include "player/scene_choice.h"
 
 namespace vellumo {
 
 namespace {
 
+// The scene of the command line; else the one chosen in the configuration program (a
+// preview shows a folder's next file without taking its turn); else the built-in demo.
 DocumentSource SourceOf(const CommandLine& options) {
     DocumentSource source;
     source.path = options.scene;
+    if (source.path.empty()) {
+        SettingsStore store(SettingsStore::DefaultPath());
+        const bool preview =
+            options.run == RunKind::Saver && options.saver.mode == SaverMode::Preview;
+        source.path = SceneChoice(store).SceneToPlay(preview ? Rotation::Peek : Rotation::Advance);
+    }
     if (!options.modules_dir.empty()) {
         source.module_dirs.push_back(options.modules_dir);
     }

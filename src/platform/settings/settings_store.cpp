@@ -74,11 +74,20 @@ std::optional<std::string> ParseText(std::string_view text) {
         if (++i == text.size())
             return std::nullopt;
         switch (text[i]) {
-            case '\\': result += '\\'; break;
-            case '"': result += '"'; break;
-            case 'n': result += '\n'; break;
-            case 'r': result += '\r'; break;
-            default: return std::nullopt;
+            case '\\':
+                result += '\\';
+                break;
+            case '"':
+                result += '"';
+                break;
+            case 'n':
+                result += '\n';
+                break;
+            case 'r':
+                result += '\r';
+                break;
+            default:
+                return std::nullopt;
         }
     }
     return result;
@@ -88,11 +97,20 @@ std::string QuoteText(std::string_view text) {
     std::string result = "\"";
     for (char c : text) {
         switch (c) {
-            case '\\': result += "\\\\"; break;
-            case '"': result += "\\\""; break;
-            case '\n': result += "\\n"; break;
-            case '\r': result += "\\r"; break;
-            default: result += c;
+            case '\\':
+                result += "\\\\";
+                break;
+            case '"':
+                result += "\\\"";
+                break;
+            case '\n':
+                result += "\\n";
+                break;
+            case '\r':
+                result += "\\r";
+                break;
+            default:
+                result += c;
         }
     }
     return result + '"';
@@ -200,7 +218,7 @@ void SettingsStore::Read(const std::string& section, const std::string& name,
 }
 
 std::optional<std::string> SettingsStore::ReadText(const std::string& section,
-                                                  const std::string& name) const {
+                                                   const std::string& name) const {
     if (const auto* text = Find(section, name))
         return ParseText(*text);
     return std::nullopt;
