@@ -9,6 +9,7 @@
 #include "host/screen_settings.h"
 #include "platform/dialogs/config_window.h"
 #include "platform/dialogs/display_settings_window.h"
+#include "platform/dialogs/scene_preview.h"
 #include "platform/dialogs/sound_window.h"
 #include "platform/log/warn.h"
 #include "platform/settings/settings_store.h"
@@ -69,7 +70,13 @@ void Wait(double seconds) {
 int TakeScreenshots(ConfigWindow& config, const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    Wait(8);  // long enough for a few preview frames
+    // The preview's first frames: the scene loads in the child process first.
+    const gint64 end = g_get_monotonic_time() + 120 * G_USEC_PER_SEC;
+    while (config.Preview() && config.Preview()->ShownFrame().empty() &&
+           g_get_monotonic_time() < end) {
+        Wait(0.5);
+    }
+    Wait(3);
     bool saved = SavePicture(config.Widgets().window, folder / "config.png");
     g_signal_emit_by_name(config.Widgets().display_settings, "clicked");
     Wait(1);
@@ -92,15 +99,15 @@ int TakeScreenshots(ConfigWindow& config, const std::filesystem::path& folder) {
 }  // namespace
 
 int RunConfigProgram(const ConfigProgramOptions& options) {
+    if (!gtk_init_check()) {
+        Warn("the configuration program needs a display");
+        return 1;
+    }
     ConfigWindowOptions window;
     window.settings_path = SettingsStore::DefaultPath();
     window.adapters = FindAdapters();
     window.version = options.version;
     window.player = options.player;
-    if (!gtk_init_check()) {
-        Warn("the configuration program needs a display");
-        return 1;
-    }
     bool closed = false;
     auto config = std::make_unique<ConfigWindow>(std::move(window), [&closed] { closed = true; });
     if (!options.screenshots.empty()) {
