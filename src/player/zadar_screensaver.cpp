@@ -15,10 +15,13 @@ namespace {
 DocumentSource SourceOf(const CommandLine& options) {
     DocumentSource source;
     source.path = options.scene;
-    if (source.path.empty()) {
+    const bool saver = options.run == RunKind::Saver;
+    const SaverMode mode = options.saver.mode;
+    const bool plays =
+        !saver || mode == SaverMode::Preview || mode == SaverMode::Full || mode == SaverMode::Test;
+    if (source.path.empty() && plays) {
         SettingsStore store(SettingsStore::DefaultPath());
-        const bool preview =
-            options.run == RunKind::Saver && options.saver.mode == SaverMode::Preview;
+        const bool preview = saver && mode == SaverMode::Preview;
         source.path = SceneChoice(store).SceneToPlay(preview ? Rotation::Peek : Rotation::Advance);
     }
     if (!options.modules_dir.empty()) {

@@ -72,7 +72,12 @@ ConfigWindow::ConfigWindow(ConfigWindowOptions options, std::function<void()> on
     gtk_picture_set_can_shrink(controls_.preview, TRUE);
     gtk_widget_set_size_request(GTK_WIDGET(controls_.preview), 320, 180);
     gtk_widget_set_halign(GTK_WIDGET(controls_.preview), GTK_ALIGN_CENTER);
-    gtk_box_append(GTK_BOX(scene), GTK_WIDGET(controls_.preview));
+    controls_.preview_status = GTK_LABEL(gtk_label_new(""));
+    // The status lies over the picture's place.
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_overlay_set_child(GTK_OVERLAY(overlay), GTK_WIDGET(controls_.preview));
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), GTK_WIDGET(controls_.preview_status));
+    gtk_box_append(GTK_BOX(scene), overlay);
     gtk_box_append(GTK_BOX(left), Group("Scene", scene));
 
     GtkWidget* display = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
@@ -109,7 +114,8 @@ ConfigWindow::ConfigWindow(ConfigWindowOptions options, std::function<void()> on
     CloseButtonCancels(controls_.window, GTK_WIDGET(controls_.cancel));
 
     if (!options_.player.empty()) {
-        preview_ = std::make_unique<ScenePreview>(options_.player, controls_.preview);
+        preview_ = std::make_unique<ScenePreview>(options_.player, controls_.preview,
+                                                  controls_.preview_status);
     }
     SceneChanged();
     gtk_window_present(controls_.window);

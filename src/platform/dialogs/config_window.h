@@ -42,6 +42,7 @@ public:
         GtkDropDown* picture_position = nullptr;
         GtkLabel* scene = nullptr;
         GtkPicture* preview = nullptr;
+        GtkLabel* preview_status = nullptr;  // "No preview available" when none can be made
         GtkButton* choose_file = nullptr;
         GtkButton* choose_folder = nullptr;
         GtkButton* demo = nullptr;

@@ -25,8 +25,8 @@ fs::path FramePath(const fs::path& folder, int index) {
 
 }  // namespace
 
-ScenePreview::ScenePreview(fs::path player, GtkPicture* picture)
-    : player_(std::move(player)), picture_(picture) {
+ScenePreview::ScenePreview(fs::path player, GtkPicture* picture, GtkLabel* status)
+    : player_(std::move(player)), picture_(picture), status_(status) {
     char pattern[] = "vellumo-preview-XXXXXX";
     gchar* folder = g_dir_make_tmp(pattern, nullptr);
     if (folder) {
@@ -57,6 +57,9 @@ void ScenePreview::Stop() {
 
 void ScenePreview::Show(const fs::path& scene, int picture_position) {
     Stop();
+    shown_.clear();
+    gtk_picture_set_paintable(picture_, nullptr);
+    gtk_label_set_text(status_, "");
     if (folder_.empty() || player_.empty()) {
         return;
     }
@@ -107,6 +110,11 @@ gboolean ScenePreview::OnTick(gpointer self) {
     int index = (seconds % (kSeconds + 1)) * kFramesPerSecond;
     while (index >= 0 && !whole(index)) {
         --index;  // rendering is behind the clock: the newest whole frame so far
+    }
+    if (index < 0 && p->shown_.empty() &&
+        (!p->child_ || g_subprocess_get_identifier(p->child_) == nullptr)) {
+        // The player has ended without a frame: the scene cannot be read.
+        gtk_label_set_text(p->status_, "No preview available");
     }
     if (index >= 0 && FramePath(frames, index) != p->shown_) {
         p->shown_ = FramePath(frames, index);

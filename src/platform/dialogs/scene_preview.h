@@ -15,8 +15,9 @@ namespace vellumo {
 
 class ScenePreview {
 public:
-    // `player`: the vellumo program; `picture` shows the frames.
-    ScenePreview(std::filesystem::path player, GtkPicture* picture);
+    // `player`: the vellumo program; `picture` shows the frames, `status` says when there
+    // is none to show.
+    ScenePreview(std::filesystem::path player, GtkPicture* picture, GtkLabel* status);
     ~ScenePreview();
     ScenePreview(const ScenePreview&) = delete;
     ScenePreview& operator=(const ScenePreview&) = delete;
@@ -32,6 +33,7 @@ private:
 
     std::filesystem::path player_;
     GtkPicture* picture_;
+    GtkLabel* status_;
     std::filesystem::path folder_;  // frames/ and config/vellumo/settings.ini
     GSubprocess* child_ = nullptr;
     guint timer_ = 0;

@@ -314,6 +314,18 @@ TEST_F(DialogsTest, ThePreviewShowsTheSceneSmallAndStartsOverForAnotherPosition)
     std::uint32_t position = 9;
     store.Read("Screensaver", "\"PicPos\"", position);
     EXPECT_EQ(position, 1u);
+
+    // A file that is no scene: the old picture goes and the preview says there is none.
+    std::ofstream(dir_ / "notes.vlx") << "not a scene";
+    w.ChooseScene(dir_ / "notes.vlx");
+    EXPECT_EQ(gtk_picture_get_paintable(w.Widgets().preview), nullptr);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return std::string(gtk_label_get_text(w.Widgets().preview_status)) ==
+                   "No preview available";
+        },
+        30000ms));
+    EXPECT_TRUE(w.Preview()->ShownFrame().empty());
 }
 
 }  // namespace
