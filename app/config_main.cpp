@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
             options.screenshots = argv[++i];
             continue;
         }
-        Warn("vellumo-config: unknown argument '" + std::string(arg) +
-             "' (see vellumo-config --help)");
+        Warn("unknown argument '" + std::string(arg) + "' (vellumo-config --help lists them)");
         return 1;
     }
     std::error_code error;
