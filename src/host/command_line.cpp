@@ -219,6 +219,10 @@ ParseResult ParseCommandLine(std::span<const std::string> args, const char* xscr
         } else if (name == "--window") {
             no_value();
             select(RunKind::Window, name);
+        } else if (name == "--config") {
+            no_value();
+            select(RunKind::Saver, name);
+            o.saver = {};
         } else if (name == "--render") {
             const auto text = value();
             if (!text) {
@@ -378,6 +382,13 @@ ParseResult ParseCommandLine(std::span<const std::string> args, const char* xscr
         selected = "XSCREENSAVER_WINDOW";
     }
 
+    // A scene with nothing else plays in a window, as a file opened with a player does; a
+    // bare `vellumo` keeps the Windows meaning of no switch, the configuration program.
+    if (selected.empty() && !o.scene.empty()) {
+        o.run = RunKind::Window;
+        selected = o.scene;
+    }
+
     if (o.run == RunKind::Render && !at_given) {
         fail("--render needs --at T");
     } else if (o.run != RunKind::Render && at_given) {
@@ -396,8 +407,12 @@ ParseResult ParseCommandLine(std::span<const std::string> args, const char* xscr
 
 std::string_view UsageText() {
     return "usage: vellumo [options] [SCENE]\n"
+           "  vellumo                       the configuration program (vellumo-config)\n"
+           "  vellumo SCENE                 play SCENE in a window\n"
            "  SCENE                         a .vlx document, or a Windows screensaver or module\n"
-           "                                holding one; default: the built-in demo scene\n"
+           "                                holding one; default: the scene chosen in the\n"
+           "                                configuration program, else the built-in demo\n"
+           "  XSCREENSAVER_WINDOW=ID        with no switch: draw into the daemon's window ID\n"
            "  /s /p ID /c /t /a /n /r       the Windows screensaver switches (also with -):\n"
            "                                full screen, preview in window ID, configure,\n"
            "                                test window, password (nothing on Linux), n, r\n"
@@ -405,6 +420,7 @@ std::string_view UsageText() {
            "                                or the root window\n"
            "  --window-id ID, -window-id ID draw into the X window ID (decimal or 0x hex)\n"
            "  --window                      a plain resizable window\n"
+           "  --config                      the configuration program (as /c)\n"
            "  --render OUT.png --at T       headless: play from 0 to T, write that frame\n"
            "  --dump-state FILE             with --render: the simulations' state of that frame\n"
            "                                as JSON\n"

@@ -37,8 +37,9 @@ SaverSwitch ParseSaverSwitch(std::string_view command_line);
 
 // What this run does.
 enum class RunKind {
-    Saver,          // a SaverMode: configure, preview (/p), full screen (/s), test window (/t)...
-    Window,         // --window: a plain resizable window
+    Saver,          // a SaverMode: configure (/c, --config, nothing at all), preview (/p),
+                    // full screen (/s), test window (/t)...
+    Window,         // --window, or a SCENE alone: a plain resizable window
     ForeignWindow,  // --root, --window-id, XSCREENSAVER_WINDOW: a daemon's window
     Render,         // --render OUT.png --at T
     Frames,         // --frames DIR --from A --to B

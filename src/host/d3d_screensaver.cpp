@@ -2,15 +2,18 @@
 
 #include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "host/errors.h"
 #include "host/frame_pacer.h"
 #include "host/message_painter.h"
+#include "host/screen_settings.h"
 #include "platform/gfx/device.h"
 #include "platform/log/warn.h"
 #include "platform/settings/settings_store.h"
@@ -53,21 +56,6 @@ void SetIdlePriority() {
 
 float Seconds(Clock::duration d) {
     return std::chrono::duration<float>(d).count();
-}
-
-// 16 bytes naming a monitor's connector and the GPU that drives it, stable across runs.
-std::vector<std::uint8_t> IdentifierBytes(const std::string& identifier) {
-    std::vector<std::uint8_t> bytes(16);
-    std::uint64_t h1 = 0xcbf29ce484222325ull, h2 = 0x84222325cbf29ce4ull;
-    for (unsigned char c : identifier) {
-        h1 = (h1 ^ c) * 0x100000001b3ull;
-        h2 = (h2 ^ c) * 0x100000001b3ull + 1;
-    }
-    for (int i = 0; i < 8; ++i) {
-        bytes[i] = std::uint8_t(h1 >> (8 * i));
-        bytes[8 + i] = std::uint8_t(h2 >> (8 * i));
-    }
-    return bytes;
 }
 
 // Mesa's software rasteriser where the monitor's "Disable Hardware" is set.
@@ -151,25 +139,12 @@ std::uint32_t CD3DScreensaver::Startup() {
         SetError(kErrorNoCompatibleDevice);
         return 0;
     }
-    const bool software = renderer_.find("llvmpipe") != std::string::npos ||
-                          renderer_.find("softpipe") != std::string::npos;
     const bool accepted = CheckDeviceCaps(renderer_) == 0;
-    for (auto& m : monitors_) {
-        AdapterInfo a;
-        a.name = renderer_;
-        a.identifier = m->desc.connector + "|" + renderer_;
-        a.has_hardware = !software;
-        a.hardware_usable = !software && accepted;
-        a.has_software = true;
-        a.software_usable = accepted;
-        a.modes.push_back({640, 480, kFormatX8R8G8B8});
-        for (auto [w, h] : {std::pair{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}}) {
-            if (w <= m->desc.bounds.width && h <= m->desc.bounds.height) {
-                a.modes.push_back({std::uint32_t(w), std::uint32_t(h), kFormatX8R8G8B8});
-            }
-        }
-        adapters_.push_back(std::move(a));
+    std::vector<platform::MonitorDesc> descs;
+    for (const auto& m : monitors_) {
+        descs.push_back(m->desc);
     }
+    adapters_ = DescribeAdapters(descs, renderer_, accepted);
     if (!accepted) {
         SetError(kErrorNoCompatibleDevice);
         return 0;
@@ -184,38 +159,21 @@ void CD3DScreensaver::ReadSettings() {
 }
 
 void CD3DScreensaver::ReadScreenSettings(SettingsStore& store) {
-    std::uint32_t same = 0;
-    store.Read("Screensaver", "\"AllScreensSame\"", same);
-    reverse_order_ = same != 0;
-    for (std::size_t i = 0; i < adapters_.size(); ++i) {
-        AdapterInfo& a = adapters_[i];
-        const std::string section = "Screen " + std::to_string(i + 1);
-        std::vector<std::uint8_t> stored;
-        store.Read(section, "\"Adapter ID\"", stored);
-        std::uint32_t leave_black = 0;
-        store.Read(section, "\"Leave Black\"", leave_black);
-        a.leave_black = leave_black != 0;
-        const bool absent = stored.empty() || std::all_of(stored.begin(), stored.end(),
-                                                          [](std::uint8_t b) { return b == 0; });
-        if (!absent && stored != IdentifierBytes(a.identifier)) {
-            continue;  // the choices were made for another monitor or GPU
-        }
-        std::uint32_t disable = 0, width = 0, height = 0, format = 0;
-        store.Read(section, "\"Disable Hardware\"", disable);
-        store.Read(section, "\"Width\"", width);
-        store.Read(section, "\"Height\"", height);
-        store.Read(section, "\"Format\"", format);
-        a.disable_hardware = disable != 0;
-        if (width > 0 && height > 0 && width <= 16384 && height <= 16384) {
-            a.chosen = {width, height, format};
-        }
-    }
+    vellumo::ReadScreenSettings(store, adapters_, reverse_order_);
 }
 
 void CD3DScreensaver::ShowSettingsDialog() {
-    // The settings window comes with the configuration dialogs; until then, say where the
-    // settings live so they can be edited by hand.
-    std::printf("Vellumo keeps its settings in %s\n", SettingsStore::DefaultPath().c_str());
+    // The dialogs are a program of their own, so that no screensaver mode links a toolkit:
+    // vellumo-config beside this program, else the one on the PATH.
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string beside = self.parent_path() / "vellumo-config";
+    if (!error && ::access(beside.c_str(), X_OK) == 0) {
+        ::execl(beside.c_str(), "vellumo-config", static_cast<char*>(nullptr));
+    }
+    ::execlp("vellumo-config", "vellumo-config", static_cast<char*>(nullptr));
+    Warn("the configuration program vellumo-config is not installed; the settings are in " +
+         SettingsStore::DefaultPath().string());
 }
 
 bool CD3DScreensaver::CreateWindows() {

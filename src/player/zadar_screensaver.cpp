@@ -4,14 +4,26 @@
 #include "platform/gfx/device.h"
 #include "platform/settings/settings_store.h"
 #include "player/player_audio.h"
+#include "player/scene_choice.h"
 
 namespace vellumo {
 
 namespace {
 
+// The scene of the command line; else the one chosen in the configuration program (a
+// preview shows a folder's next file without taking its turn); else the built-in demo.
 DocumentSource SourceOf(const CommandLine& options) {
     DocumentSource source;
     source.path = options.scene;
+    const bool saver = options.run == RunKind::Saver;
+    const SaverMode mode = options.saver.mode;
+    const bool plays =
+        !saver || mode == SaverMode::Preview || mode == SaverMode::Full || mode == SaverMode::Test;
+    if (source.path.empty() && plays) {
+        SettingsStore store(SettingsStore::DefaultPath());
+        const bool preview = saver && mode == SaverMode::Preview;
+        source.path = SceneChoice(store).SceneToPlay(preview ? Rotation::Peek : Rotation::Advance);
+    }
     if (!options.modules_dir.empty()) {
         source.module_dirs.push_back(options.modules_dir);
     }

@@ -104,7 +104,16 @@ TEST(ParseCommandLine, SelectsWhatTheRunDoes) {
          0,
          false,
          "/home/a/b.vlx"},
-        {{"/a/b.vlx"}, nullptr, RunKind::Saver, SaverMode::Configure, 0, false, "/a/b.vlx"},
+        // A scene alone plays in a window; the configuration program takes no scene.
+        {{"/a/b.vlx"}, nullptr, RunKind::Window, SaverMode::Configure, 0, false, "/a/b.vlx"},
+        {{"sea.scr", "--mute"},
+         nullptr,
+         RunKind::Window,
+         SaverMode::Configure,
+         0,
+         false,
+         "sea.scr"},
+        {{"--config"}, nullptr, RunKind::Saver, SaverMode::Configure, 0, false, ""},
         // The handle comes only from the switch or a number right after it, never a path.
         {{"/c", "/tmp/scene2.vlx"},
          nullptr,

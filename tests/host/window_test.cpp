@@ -792,4 +792,38 @@ TEST(WindowTest, MonitorsOfDifferentSizesEachFitThePictureToTheirOwnSize) {
     std::filesystem::remove_all(config);
 }
 
+// With no scene on the command line the full-screen saver plays the one chosen in the
+// configuration program: the band document, fitted, instead of the demo.
+TEST(WindowTest, FullScreenWithoutASceneUsesTheChosenOne) {
+    auto x = StartXvfb();
+    ASSERT_TRUE(x);
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("vellumo-test-chosen-" + std::to_string(getpid()));
+    const auto config = std::filesystem::temp_directory_path() /
+                        ("vellumo-test-config-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(config / "vellumo");
+    {
+        std::ofstream ini(config / "vellumo" / "settings.ini");
+        ini << "[Screensaver]\n\"PicPos\"=1\nScene=\""
+            << vellumo::testing::WriteBandDocument(dir).string() << "\"\n";
+    }
+    Vellumo v(*x, {"/s"});
+    const auto windows = x->WaitForWindows("Vellumo", 1);
+    ASSERT_EQ(windows.size(), 1u);
+    std::pair<int, int> extent;
+    for (int i = 0; i < 200; ++i) {
+        extent = RedExtent(x->X(), windows[0]);
+        if (std::abs(extent.first - 1280) <= 2 && std::abs(extent.second - 320) <= 3)
+            break;
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_NEAR(extent.first, 1280, 2) << "the band spans the screen's width";
+    EXPECT_NEAR(extent.second, 320, 3) << "and is a quarter of it high";
+    kill(v.Pid(), SIGTERM);
+    EXPECT_EQ(v.Wait(kSignalSlack), std::optional<int>(0));
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(config);
+}
+
 }  // namespace

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include "platform/log/warn.h"
 
 #include "platform/log/warn.h"
 
@@ -59,6 +58,64 @@ std::optional<std::vector<std::uint8_t>> ParseHex(std::string_view text) {
     return bytes;
 }
 
+// A text value: in double quotes, with backslash, quote and line breaks escaped.
+std::optional<std::string> ParseText(std::string_view text) {
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"')
+        return std::nullopt;
+    text = text.substr(1, text.size() - 2);
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"')
+            return std::nullopt;
+        if (text[i] != '\\') {
+            result += text[i];
+            continue;
+        }
+        if (++i == text.size())
+            return std::nullopt;
+        switch (text[i]) {
+            case '\\':
+                result += '\\';
+                break;
+            case '"':
+                result += '"';
+                break;
+            case 'n':
+                result += '\n';
+                break;
+            case 'r':
+                result += '\r';
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    return result;
+}
+
+std::string QuoteText(std::string_view text) {
+    std::string result = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                result += "\\\\";
+                break;
+            case '"':
+                result += "\\\"";
+                break;
+            case '\n':
+                result += "\\n";
+                break;
+            case '\r':
+                result += "\\r";
+                break;
+            default:
+                result += c;
+        }
+    }
+    return result + '"';
+}
+
 }  // namespace
 
 std::filesystem::path SettingsStore::DefaultPath() {
@@ -82,6 +139,13 @@ void SettingsStore::Load() {
     if (!file)
         return;  // no file yet: every value keeps its default
 
+    // Every line that reads is kept, so that saving over a damaged file loses only the
+    // damaged lines. The values of a section whose header is damaged go with it.
+    auto damaged = [&](int number, std::string why) {
+        if (damage_.empty())
+            damage_ = "line " + std::to_string(number) + ": " + std::move(why);
+    };
+    bool in_damaged_section = false;
     std::string line;
     int number = 0;
     while (std::getline(file, line)) {
@@ -90,31 +154,32 @@ void SettingsStore::Load() {
         if (text.empty() || text.front() == ';' || text.front() == '#')
             continue;
         if (text.front() == '[') {
-            if (text.back() != ']' || text.size() < 3) {
-                damage_ = "line " + std::to_string(number) + ": a section name is not closed";
-                break;
+            in_damaged_section = text.back() != ']' || text.size() < 3;
+            if (in_damaged_section) {
+                damaged(number, "a section name is not closed");
+                continue;
             }
             sections_.emplace_back(std::string(text.substr(1, text.size() - 2)),
                                    std::vector<std::pair<std::string, std::string>>{});
             continue;
         }
         const auto equals = text.find('=');
-        if (equals == std::string_view::npos || sections_.empty()) {
-            damage_ = "line " + std::to_string(number) + ": expected [section] or name=value";
-            break;
+        if (equals == std::string_view::npos || (sections_.empty() && !in_damaged_section)) {
+            damaged(number, "expected [section] or name=value");
+            continue;
         }
+        if (in_damaged_section)
+            continue;
         const std::string_view name = Trim(text.substr(0, equals));
         const std::string_view value = Trim(text.substr(equals + 1));
-        if (name.empty() || (!ParseNumber(value) && !ParseHex(value))) {
-            damage_ = "line " + std::to_string(number) + ": \"" + std::string(name) +
-                      "\" is not a number";
-            break;
+        if (name.empty() || (!ParseNumber(value) && !ParseHex(value) && !ParseText(value))) {
+            damaged(number, "\"" + std::string(name) + "\" is not a number");
+            continue;
         }
         sections_.back().second.emplace_back(std::string(name), std::string(value));
     }
     if (!damage_.empty()) {
         damaged_ = true;
-        sections_.clear();
         // Said once per run: the sound settings are read again at every background file.
         WarnOnce("settings damaged:" + path_.string(), "settings file " + path_.string() +
                                                            " is damaged (" + damage_ +
@@ -123,6 +188,8 @@ void SettingsStore::Load() {
 }
 
 const std::string* SettingsStore::Find(const std::string& section, const std::string& name) const {
+    if (damaged_)
+        return nullptr;  // a damaged file gives the defaults until it is saved again
     for (const auto& [section_name, values] : sections_) {
         if (section_name != section)
             continue;
@@ -147,6 +214,25 @@ void SettingsStore::Read(const std::string& section, const std::string& name,
     if (const auto* text = Find(section, name)) {
         if (auto parsed = ParseHex(*text))
             bytes = std::move(*parsed);
+    }
+}
+
+std::optional<std::string> SettingsStore::ReadText(const std::string& section,
+                                                   const std::string& name) const {
+    if (const auto* text = Find(section, name))
+        return ParseText(*text);
+    return std::nullopt;
+}
+
+void SettingsStore::WriteText(const std::string& section, const std::string& name,
+                              std::string_view text) {
+    Store(section, name, QuoteText(text));
+}
+
+void SettingsStore::Remove(const std::string& section, const std::string& name) {
+    for (auto& [section_name, values] : sections_) {
+        if (section_name == section)
+            std::erase_if(values, [&](const auto& value) { return value.first == name; });
     }
 }
 

@@ -116,6 +116,66 @@ TEST_F(SettingsStoreTest, DamagedFileGivesDefaultsAndIsNotOverwrittenUntilTheUse
     EXPECT_FALSE(reread.WasDamaged());
 }
 
+TEST_F(SettingsStoreTest, SavingOverADamagedFileKeepsEveryLineThatReads) {
+    // The damaged line goes; so do the values under a damaged section header.
+    WriteFile(
+        "[Screensaver]\n\"PicPos\"=1\n\"SoundVolume\"=loud\n\"MuteSound\"=1\n"
+        "[Screen 1\nWidth=640\n"
+        "[Screen 2]\n\"Width\"=800\n\"Adapter ID\"=hex:0a0b\n");
+    SettingsStore store(path_);
+    ASSERT_TRUE(store.WasDamaged());
+    EXPECT_EQ(store.Damage(), "line 3: \"\"SoundVolume\"\" is not a number");
+    store.Write("Screensaver", "\"SoundVolume\"", 30);
+    ASSERT_TRUE(store.Save());
+
+    SettingsStore reread(path_);
+    EXPECT_FALSE(reread.WasDamaged());
+    struct Row {
+        const char* section;
+        const char* name;
+        std::uint32_t expected;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"Screensaver", "\"PicPos\"",      1},
+        {"Screensaver", "\"SoundVolume\"", 30},
+        {"Screensaver", "\"MuteSound\"",   1},
+        {"Screen 1",    "Width",           0},
+        {"Screen 2",    "\"Width\"",       800},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.section) + " " + row.name);
+        std::uint32_t value = 0;
+        reread.Read(row.section, row.name, value);
+        EXPECT_EQ(value, row.expected);
+    }
+    std::vector<std::uint8_t> id;
+    reread.Read("Screen 2", "\"Adapter ID\"", id);
+    EXPECT_EQ(id, (std::vector<std::uint8_t>{0x0a, 0x0b}));
+}
+
+TEST_F(SettingsStoreTest, TextValuesKeepEveryCharacterOfAFileName) {
+    const std::string names[] = {"/home/ann/scenes/sea.vlx", "/tmp/a \"quoted\" name.scr",
+                                 "C:\\back\\slash", "two\nlines", ""};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        {
+            SettingsStore store(path_);
+            store.WriteText("Screensaver", "Scene", name);
+            ASSERT_TRUE(store.Save());
+        }
+        SettingsStore store(path_);
+        EXPECT_FALSE(store.WasDamaged());
+        EXPECT_EQ(store.ReadText("Screensaver", "Scene"), name);
+    }
+    // A number is not a text, and a text that is not closed damages the file.
+    WriteFile("[Screensaver]\nScene=12\n");
+    EXPECT_EQ(SettingsStore(path_).ReadText("Screensaver", "Scene"), std::nullopt);
+    WriteFile("[Screensaver]\nScene=\"/no/end\n");
+    EXPECT_TRUE(SettingsStore(path_).WasDamaged());
+}
+
 TEST_F(SettingsStoreTest, DefaultPathFollowsXdgConfigHome) {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = old ? old : "";
