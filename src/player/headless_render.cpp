@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "objects3d/wall_clock.h"
 #include "params/random.h"
 #include "platform/gfx/device.h"
 #include "platform/log/warn.h"
@@ -126,6 +127,7 @@ int Render(const HeadlessOptions& options) {
 }  // namespace
 
 int RunHeadlessRender(const HeadlessOptions& options) {
+    SetFixedClockStart(options.clock);
     // Whatever a frame throws ends the run with a code of its own, never as a document
     // that cannot be read.
     try {

@@ -1,0 +1,18 @@
+#include "objects3d/frame.h"
+
+namespace vellumo {
+
+void UpdateFrameTree(VL_Frame& frame, const Mat4* parent, float time) {
+    if (frame.animation) {
+        frame.animation->SetTime(time);
+        frame.animation->Animate(frame);
+    } else {
+        frame.combined = frame.local;
+    }
+    if (parent != nullptr)
+        frame.combined = frame.combined * *parent;
+    for (const auto& child : frame.children)
+        UpdateFrameTree(*child, &frame.combined, time);
+}
+
+}  // namespace vellumo
