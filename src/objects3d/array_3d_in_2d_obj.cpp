@@ -41,7 +41,7 @@ void VL_3D_in_2D_array::Update(float local_time) {
     StreamClock() = local_time;
     mesh_frame_.combined = mesh_frame_.local;
     for (const auto& copy : mesh_frame_.children)
-        UpdateFrameTree(*copy, &mesh_frame_.combined, local_time);
+        UpdateFrameTree(*copy, &mesh_frame_.combined);
 }
 
 void VL_3D_in_2D_array::Render(VL_ABRender& renderer) {

@@ -21,7 +21,7 @@ float AC_ClockArrow::Angle(Hand hand, int hours, int minutes, float seconds) {
 void AC_ClockArrow::Animate(VL_Frame& frame) {
     // Unread, the hand stands at twelve rather than keep last frame's placement, which the
     // parent's transform would otherwise be applied to a second time.
-    const auto now = ReadWallClock(time_);
+    const auto now = ReadWallClock();
     if (!now) {
         frame.combined = frame.local;
         return;

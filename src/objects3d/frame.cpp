@@ -2,9 +2,8 @@
 
 namespace vellumo {
 
-void UpdateFrameTree(VL_Frame& frame, const Mat4* parent, float time) {
+void UpdateFrameTree(VL_Frame& frame, const Mat4* parent) {
     if (frame.animation) {
-        frame.animation->SetTime(time);
         frame.animation->Animate(frame);
     } else {
         frame.combined = frame.local;
@@ -12,7 +11,7 @@ void UpdateFrameTree(VL_Frame& frame, const Mat4* parent, float time) {
     if (parent != nullptr)
         frame.combined = frame.combined * *parent;
     for (const auto& child : frame.children)
-        UpdateFrameTree(*child, &frame.combined, time);
+        UpdateFrameTree(*child, &frame.combined);
 }
 
 }  // namespace vellumo

@@ -36,9 +36,9 @@ struct VL_Frame {
     float Radius() const { return sphere[0]; }
 };
 
-// Recomputes the combined transforms of `frame` and its children: the animation writes it
-// (after taking `time`), or the local transform is taken; then it is placed in `parent`.
-void UpdateFrameTree(VL_Frame& frame, const Mat4* parent, float time);
+// Recomputes the combined transforms of `frame` and its children: the animation writes it,
+// or the local transform is taken; then it is placed in `parent`.
+void UpdateFrameTree(VL_Frame& frame, const Mat4* parent);
 
 // Degrees to radians, as the models' angles are stored.
 inline float Radians(float degrees) {

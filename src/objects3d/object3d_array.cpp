@@ -42,7 +42,7 @@ bool VL_3DObjArray::HitTest(Vec3 point) const {
 void VL_3DObjArray::Update(float local_time) {
     object_.AdvanceClock(local_time);
     for (const auto& instance : instances_)
-        UpdateFrameTree(*instance, nullptr, local_time);
+        UpdateFrameTree(*instance, nullptr);
 }
 
 }  // namespace vellumo

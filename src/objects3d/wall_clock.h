@@ -13,11 +13,11 @@ struct ClockReading {
 };
 
 // The time of day that clock items show. Normally the computer's local time; a headless
-// render fixes the time at its start (seconds after midnight) so that the same command gives
-// the same picture, and the clocks then advance with the scene's time from there.
-void SetFixedClockStart(std::optional<std::uint32_t> seconds_of_day);
-// The time to show `scene_time` seconds into the scene; nothing when the local time cannot
-// be read.
-std::optional<ClockReading> ReadWallClock(float scene_time);
+// render fixes the time at the scene's start (seconds after midnight) so that the same
+// command gives the same picture, and tells the clock the scene's time as it plays.
+void FixWallClock(std::optional<std::uint32_t> seconds_of_day);
+void SetWallClockSceneTime(float scene_time);
+// The time to show; nothing when the local time cannot be read.
+std::optional<ClockReading> ReadWallClock();
 
 }  // namespace vellumo

@@ -105,6 +105,7 @@ int Render(const HeadlessOptions& options) {
         if (k < steps && t >= end)
             continue;  // the step landed on the end already
         driver.SelectRenderUnit(0, *device);
+        SetWallClockSceneTime(t);
         driver.RenderScene(t);
         const bool keep = single ? k == steps : (t >= options.from && t <= options.to);
         if (keep) {
@@ -127,7 +128,7 @@ int Render(const HeadlessOptions& options) {
 }  // namespace
 
 int RunHeadlessRender(const HeadlessOptions& options) {
-    SetFixedClockStart(options.clock);
+    FixWallClock(options.clock);
     // Whatever a frame throws ends the run with a code of its own, never as a document
     // that cannot be read.
     try {

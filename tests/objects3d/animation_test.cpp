@@ -27,7 +27,7 @@ TEST(Frames, AFrameWithoutAnimationKeepsItsLocalTransformTimesItsParents) {
     VL_Frame& kept = *child;
     root.children.push_back(std::move(child));
     const Mat4 parent = Translation(0, 0, 5);
-    UpdateFrameTree(root, &parent, 0);
+    UpdateFrameTree(root, &parent);
     EXPECT_EQ(root.combined, Translation(10, 20, 0) * parent);
     EXPECT_EQ(kept.combined, Scaling(2, 2, 2) * Translation(10, 20, 0) * parent);
     EXPECT_EQ(TransformCoord({1, 1, 1}, kept.combined), (Vec3{12, 22, 7}));
@@ -358,15 +358,16 @@ TEST(Clock, AFixedStartAdvancesWithSceneTime) {
     for (const Case c :
          {Case{3 * 3600 + 30 * 60, 0, 3, 30, 0}, Case{3 * 3600 + 30 * 60, 90.5f, 3, 31, 30.5f},
           Case{23 * 3600 + 59 * 60 + 59, 2, 0, 0, 1}}) {
-        SetFixedClockStart(c.start);
-        const auto now = ReadWallClock(c.scene);
+        FixWallClock(c.start);
+        SetWallClockSceneTime(c.scene);
+        const auto now = ReadWallClock();
         ASSERT_TRUE(now);
         EXPECT_EQ(now->hours, c.hours);
         EXPECT_EQ(now->minutes, c.minutes);
         EXPECT_FLOAT_EQ(now->seconds, c.seconds);
     }
-    SetFixedClockStart(std::nullopt);
-    EXPECT_TRUE(ReadWallClock(0)) << "the computer's own time";
+    FixWallClock(std::nullopt);
+    EXPECT_TRUE(ReadWallClock()) << "the computer's own time";
 }
 
 // The hands turn clockwise from twelve on the screen: the minute hand's blade (model +z)
@@ -377,10 +378,10 @@ TEST(Clock, HandsPointWhereTheTimeSaysOnTheScreen) {
     VL_ClockConstructor item;
     item.clock_area.x.Set(500);
     item.clock_area.y.Set(300);
-    SetFixedClockStart(3 * 3600 + 30 * 60);
+    FixWallClock(3 * 3600 + 30 * 60);
     std::unique_ptr<VL_Frame> face = item.CreateInstance();
-    UpdateFrameTree(*face, nullptr, 0);
-    SetFixedClockStart(std::nullopt);
+    UpdateFrameTree(*face, nullptr);
+    FixWallClock(std::nullopt);
     // The face's centre lies on the clock's centre; its disc (radius 50) spans the square.
     EXPECT_EQ(TransformCoord({0, 0, 0}, face->combined), (Vec3{500, 300, 0}));
     EXPECT_NEAR(TransformCoord({50, 0, 0}, face->combined).x, 700, 1e-3);

@@ -109,7 +109,7 @@ TEST_F(ModelRender, AMeshShowsItsFrontOnlyUprightUnlitAndMirroredAsItsFrameSays)
 class ClockRender : public ModelRender {
 protected:
     ClockRender() : ModelRender(480) {}
-    ~ClockRender() override { SetFixedClockStart(std::nullopt); }
+    ~ClockRender() override { FixWallClock(std::nullopt); }
 };
 
 // A clock of size 400 at the centre of a 480 x 480 picture at 3:30: a face with a green upper
@@ -128,7 +128,7 @@ TEST_F(ClockRender, AtThreeThirtyTheHandsStandWhereTheyBelong) {
     clock.clock_area.y.Set(240);
     clock.texture = face_link;
     clock.hand_texture = hands_link;
-    SetFixedClockStart(3 * 3600 + 30 * 60);
+    FixWallClock(3 * 3600 + 30 * 60);
     std::vector<std::shared_ptr<VL_ABObj>> objects{clock.CreateRenderObject()};
     ASSERT_NE(dynamic_cast<VL_3DObjArray*>(objects[0].get()), nullptr);
     objects[0]->Update(0);
