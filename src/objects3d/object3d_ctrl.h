@@ -30,6 +30,7 @@ public:
     void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version);
     void WriteRecord(VL_IOF_Virtual& ar) const override;
 
+    // A VL_3DObjArray over a copy of the item.
     std::unique_ptr<VL_ABObj> CreateRenderObject() const override;
 
     // Fills the render object's mesh batches.

@@ -18,13 +18,6 @@ float Fresh() {
     return static_cast<float>(Rand()) / 32767.0f;
 }
 
-float X(const Mat4& m) {
-    return m.m[3][0];
-}
-float Y(const Mat4& m) {
-    return m.m[3][1];
-}
-
 }  // namespace
 
 VL_SreamAnim::VL_SreamAnim(const StreamParams& params) : params_(params) {
@@ -54,7 +47,8 @@ void VL_SreamAnim::Animate(VL_Frame& /*frame*/) {
     const float vx = distance * (flow.x + drift * cross.x);
     const float vy = distance * (flow.y + drift * cross.y);
 
-    float x = X(position), y = Y(position);
+    // The position is the translation row of its matrix.
+    float x = position.m[3][0], y = position.m[3][1];
     if (vy > 0 && y > h + margin) {
         x = RandomRange(0, w);
         y = -margin;
