@@ -46,6 +46,7 @@ int RunHeadless(const CommandLine& options) {
     h.frames_dir = options.frames_dir;
     h.from = options.from;
     h.to = options.to;
+    h.clock = options.clock;
     return RunHeadlessRender(h);
 #else
     (void)options;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "meshes.h"
 #include "pictures.h"
 
 namespace vellumo::assets {
@@ -76,7 +77,7 @@ std::span<const std::uint8_t> FindBuiltInResource(std::u16string_view module, st
             it->second = e.paint();
         return it->second;
     }
-    return {};
+    return FindBuiltInMesh(module, id);
 }
 
 std::span<const BuiltInId> BuiltInResources() {

@@ -17,7 +17,8 @@ namespace vellumo::assets {
 inline constexpr std::u16string_view kCommonModule = u"common_res.dll";
 
 // The bytes of a built-in resource of a module (compared without regard to ASCII case; an
-// empty name is the executable's own). Empty when the pack has no such picture.
+// empty name is the executable's own). Pictures, or the meshes of meshes.h as X files. Empty
+// when the pack has no such resource.
 std::span<const std::uint8_t> FindBuiltInResource(std::u16string_view module, std::uint32_t id);
 
 struct BuiltInId {

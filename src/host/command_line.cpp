@@ -346,6 +346,15 @@ ParseResult ParseCommandLine(std::span<const std::string> args, const char* xscr
                 break;
             }
             o.volume = *volume;
+        } else if (name == "--clock") {
+            const auto text = value();
+            if (!text) {
+                break;
+            }
+            o.clock = ParseTimeOfDay(*text);
+            if (!o.clock) {
+                fail("--clock: '" + *text + "' is not a time of day HH:MM:SS");
+            }
         } else if (IsSwitchArgument(name)) {
             std::string line = "vellumo " + name;
             const SaverMode mode = ModeOfLetter(name[1]);
@@ -405,6 +414,19 @@ ParseResult ParseCommandLine(std::span<const std::string> args, const char* xscr
     return result;
 }
 
+std::optional<std::uint32_t> ParseTimeOfDay(std::string_view text) {
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':') {
+        return std::nullopt;
+    }
+    const auto h = ParseCount(text.substr(0, 2), 23);
+    const auto m = ParseCount(text.substr(3, 2), 59);
+    const auto s = ParseCount(text.substr(6, 2), 59);
+    if (!h || !m || !s) {
+        return std::nullopt;
+    }
+    return *h * 3600 + *m * 60 + *s;
+}
+
 std::string_view UsageText() {
     return "usage: vellumo [options] [SCENE]\n"
            "  vellumo                       the configuration program (vellumo-config)\n"
@@ -436,6 +458,7 @@ std::string_view UsageText() {
            "                                N seconds)\n"
            "  --modules DIR                 where to look for resource modules\n"
            "  --sound, --mute, --volume N   sound for this run (off in a daemon's window)\n"
+           "  --clock HH:MM:SS              headless: the time of day that clocks show\n"
            "  --help, --version\n"
            "exit codes of --render and --frames: 0 written, 1 bad usage, 2 a scene or file\n"
            "that cannot be read or written, 3 out of memory or an internal error\n";

@@ -71,6 +71,7 @@ struct CommandLine {
     std::string modules_dir;              // --modules
     std::optional<bool> sound;            // --sound (true), --mute (false); unset: by mode
     std::optional<std::uint32_t> volume;  // --volume N, 0..100
+    std::optional<std::uint32_t> clock;   // --clock HH:MM:SS, as seconds after midnight
     std::string scene;                    // [SCENE]; empty: the built-in demo
 };
 
@@ -87,6 +88,9 @@ ParseResult ParseCommandLine(std::span<const std::string> args, const char* xscr
 // An X window id as daemons write it: "0x..." hexadecimal or decimal; nothing else, not 0,
 // and within the 32 bits that X ids have.
 std::optional<std::uint64_t> ParseWindowId(std::string_view text);
+
+// A time of day "HH:MM:SS" (00:00:00 to 23:59:59) as seconds after midnight.
+std::optional<std::uint32_t> ParseTimeOfDay(std::string_view text);
 
 // The usage text of --help.
 std::string_view UsageText();

@@ -18,6 +18,8 @@ public:
 
     void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version);
     void WriteRecord(VL_IOF_Virtual& ar) const override;
+    // Makes the copies once, at their random start; later count changes are not followed.
+    std::unique_ptr<VL_ABObj> CreateRenderObject() const override;
 
     VL_ResourceFile mesh;
     VL_ResourceFile texture;

@@ -1,5 +1,7 @@
 #include "objects3d/object3d_ctrl.h"
 
+#include "objects3d/object3d_array.h"
+
 namespace vellumo {
 
 VL_3D_Obj_Ctrl::VL_3D_Obj_Ctrl() {
@@ -22,6 +24,16 @@ void VL_3D_Obj_Ctrl::WriteRecord(VL_IOF_Virtual& ar) const {
     texture.WriteValue(ar, "texture");
     mesh.WriteValue(ar, "mesh");
     VL_ViewObjCtrl::WriteRecord(ar);
+}
+
+std::unique_ptr<VL_ABObj> VL_3D_Obj_Ctrl::CreateRenderObject() const {
+    std::unique_ptr<VL_ABObj_Constructor> copy = Clone();
+    return std::make_unique<VL_3DObjArray>(
+        std::unique_ptr<VL_3D_Obj_Ctrl>(static_cast<VL_3D_Obj_Ctrl*>(copy.release())));
+}
+
+void VL_3D_Obj_Ctrl::EnsureTwoBatches(BatchList& batches) {
+    batches.resize(2);
 }
 
 }  // namespace vellumo

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "objects3d/wall_clock.h"
 #include "params/random.h"
 #include "platform/gfx/device.h"
 #include "platform/log/run_stats.h"
@@ -129,6 +130,7 @@ int Render(const HeadlessOptions& options) {
             continue;  // the step landed on the end already
         stats.OnFrame(RunStats::Clock::now());
         driver.SelectRenderUnit(0, *device);
+        SetWallClockSceneTime(t);
         driver.RenderScene(t);
         const bool keep = single ? k == steps : (t >= options.from && t <= options.to);
         if (keep) {
@@ -163,6 +165,7 @@ int Render(const HeadlessOptions& options) {
 }  // namespace
 
 int RunHeadlessRender(const HeadlessOptions& options) {
+    FixWallClock(options.clock);
     // Whatever a frame throws ends the run with a code of its own, never as a document
     // that cannot be read.
     try {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace vellumo {
@@ -30,6 +31,8 @@ struct HeadlessOptions {
     std::filesystem::path frames_dir;
     float from = 0;
     float to = 0;
+    // --clock: the time of day (seconds after midnight) that clocks show at the start.
+    std::optional<std::uint32_t> clock;
 };
 
 // Exit codes: 0 written, 1 bad options, 2 a document or file that cannot be read or

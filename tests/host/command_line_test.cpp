@@ -198,7 +198,7 @@ TEST(ParseCommandLine, SelectsWhatTheRunDoes) {
 
 TEST(ParseCommandLine, ReadsVellumosOwnOptions) {
     auto r = Parse({"--render", "out.png", "--at", "12.5", "--size", "640x360", "--fps", "25",
-                    "--modules", "/opt/mods", "scene.vlx"});
+                    "--modules", "/opt/mods", "--clock", "03:30:00", "scene.vlx"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.run, RunKind::Render);
     EXPECT_EQ(r.options.render_path, "out.png");
@@ -208,6 +208,7 @@ TEST(ParseCommandLine, ReadsVellumosOwnOptions) {
     EXPECT_DOUBLE_EQ(*r.options.fps, 25.0);
     EXPECT_EQ(r.options.modules_dir, "/opt/mods");
     EXPECT_EQ(r.options.scene, "scene.vlx");
+    EXPECT_EQ(r.options.clock, std::optional<std::uint32_t>(3 * 3600 + 30 * 60));
 
     r = Parse({"--render", "out.png", "--at", "3", "--dump-state", "state.json"});
     ASSERT_TRUE(r.ok()) << r.error;
@@ -256,6 +257,11 @@ TEST(ParseCommandLine, RefusesBadUsageWithAMessage) {
         {"--fps", "fast"},
         {"--volume", "101"},
         {"--volume", "-1"},
+        {"--clock", "24:00:00"},
+        {"--clock", "3:30:00"},
+        {"--clock", "03:60:00"},
+        {"--clock", "03:30"},
+        {"--clock", "03-30-00"},
         {"--sound", "--mute"},
         {"--window=yes"},
         {"/s", "/t"},
@@ -278,6 +284,14 @@ TEST(ParseCommandLine, RefusesBadUsageWithAMessage) {
     // A window id from the environment is checked like one on the command line.
     EXPECT_FALSE(Parse({}, "not-a-window").ok());
     EXPECT_FALSE(Parse({"--root"}, "0").ok());
+}
+
+TEST(ParseTimeOfDay, TakesHoursMinutesAndSecondsOfOneDay) {
+    EXPECT_EQ(ParseTimeOfDay("00:00:00"), std::optional<std::uint32_t>(0));
+    EXPECT_EQ(ParseTimeOfDay("23:59:59"), std::optional<std::uint32_t>(86399));
+    EXPECT_EQ(ParseTimeOfDay("12:05:09"), std::optional<std::uint32_t>(43509));
+    EXPECT_FALSE(ParseTimeOfDay("+1:00:00"));
+    EXPECT_FALSE(ParseTimeOfDay("12:00:60"));
 }
 
 TEST(ParseWindowId, TakesHexOrDecimalXIds) {

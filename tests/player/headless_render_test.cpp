@@ -15,10 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "document/document.h"
+#include "lights/image_layer.h"
+#include "objects3d/butterfly_clock.h"
 #include "params/random.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/image.h"
 #include "player/scene_driver.h"
+#include "scene/slide_container.h"
+#include "scene/slide_show.h"
 
 namespace vellumo {
 namespace {
@@ -105,6 +110,59 @@ TEST_F(HeadlessRenderTest, WritesThePictureAskedForTheSameEveryRun) {
     const gfx::Image image = Decode(dir_ / "a.png");
     EXPECT_EQ(image.width, 200u);
     EXPECT_EQ(image.height, 120u);
+}
+
+// A clock of size 600 in the middle of the built-in landscape (1024 x 768, shown at 400 x 300),
+// rendered at --clock 03:30:00: the dark minute hand points straight down from the centre,
+// the hour hand towards half past three, and the light face shows at twelve. Rendered again
+// a quarter of an hour later in the scene, the minute hand points left.
+TEST_F(HeadlessRenderTest, AClockShowsTheTimeGivenAdvancedByTheSceneTime) {
+    SceneDocument document;
+    auto slide = std::make_shared<VL_SlideContainer>();
+    slide->fade_in.Set(0);
+    slide->fade_out.Set(0);
+    slide->display_time.Set(2000);
+    slide->image_layer->image = VL_ImageFileLink(5, u"common_res.dll");
+    slide->image_layer->camera.mode.Set(0);
+    auto clock = std::make_unique<VL_ClockConstructor>();
+    clock->size.Set(600);
+    clock->clock_area.x.Set(512);
+    clock->clock_area.y.Set(384);
+    slide->visual_items.push_back(std::move(clock));
+    document.slide_show->slides.push_back(slide);
+    const auto bytes = WriteDocument(document);
+    const std::filesystem::path scene = dir_ / "clock.vlx";
+    std::ofstream(scene, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+    const auto brightness = [](const gfx::Image& image, std::uint32_t x, std::uint32_t y) {
+        const std::uint8_t* p = image.At(x, y);
+        return (p[0] + p[1] + p[2]) / 3;
+    };
+    struct Case {
+        float at;
+        std::uint32_t minute_x, minute_y, hour_x, hour_y;
+    };
+    // 600 image pixels are 234 on the target; the middles of the minute and hour hands are
+    // 30 and 23 pixels from the centre (200, 150). At 3:30 the hour hand stands at 105
+    // degrees, at 3:45 at 112.5.
+    for (const Case c : {Case{0.5f, 200, 180, 222, 156}, Case{900.5f, 170, 150, 221, 159}}) {
+        SCOPED_TRACE(c.at);
+        HeadlessOptions o = Render("clock.png", c.at);
+        o.scene = scene;
+        o.width = 400;
+        o.height = 300;
+        o.fps = 2;
+        o.clock = 3 * 3600 + 30 * 60;
+        ASSERT_EQ(RunHeadlessRender(o), 0);
+        const gfx::Image image = Decode(dir_ / "clock.png");
+        ASSERT_EQ(image.width, 400u);
+        // The steel hands are darker than the lightest face everywhere across them.
+        EXPECT_LT(brightness(image, c.minute_x, c.minute_y), 170) << "the minute hand";
+        EXPECT_LT(brightness(image, c.hour_x, c.hour_y), 170) << "the hour hand";
+        EXPECT_GT(brightness(image, 200, 120), 190) << "the face at twelve";
+        EXPECT_GT(brightness(image, 230, 150), 190) << "the face at three";
+    }
 }
 
 // The demo: slide 0 (the valley, still) from t = 0, a switch at the first frame after 7 s

@@ -21,6 +21,8 @@
 #include "assets/demo/embedded_demo.h"
 #include "brushes/fx_constructor.h"
 #include "document/document.h"
+#include "objects3d/array_3d_in_2d.h"
+#include "objects3d/butterfly_clock.h"
 #include "particles/sprite_prop.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/recording.h"
@@ -166,7 +168,7 @@ TEST_F(SceneDriverTest, FirstFrameSplashSecondLoadsThirdPlays) {
     Frame(driver, *device, 0);
     EXPECT_TRUE(slot.loaded);
     ASSERT_TRUE(slot.slide_show);
-    EXPECT_EQ(slot.slide_show->slides.size(), 9u);  // the demo
+    EXPECT_EQ(slot.slide_show->slides.size(), 10u);  // the demo
     EXPECT_EQ(CurrentDocResManager(), slot.resource_manager.get());
     EXPECT_TRUE(recording_->Texts("Draw").empty());
     EXPECT_TRUE(recording_->Texts("Clear").empty());
@@ -330,14 +332,14 @@ TEST_F(SceneDriverTest, DocumentThatCannotBeLoadedGivesTheErrorValueAndOneLine) 
     }
 }
 
-TEST(DemoScene, IsNineSlidesWithTheirPicturesAndReadsBackAsWritten) {
+TEST(DemoScene, IsTenSlidesWithTheirPicturesAndReadsBackAsWritten) {
     const auto bytes = DemoSceneBytes();
     EXPECT_EQ(bytes, DemoSceneBytes());  // made the same way every time
     // The player carries the document the build wrote from the same description.
     const auto embedded = EmbeddedDemoScene();
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), embedded.begin(), embedded.end()));
     const SceneDocument document = ReadDocument(bytes);
-    ASSERT_EQ(document.slide_show->slides.size(), 9u);
+    ASSERT_EQ(document.slide_show->slides.size(), 10u);
     const auto& slides = document.slide_show->slides;
     EXPECT_EQ(slides[0]->image_layer->image.Key(), (VL_LinkKey{u"common_res.dll", 5}));
     EXPECT_EQ(slides[0]->image_layer->camera.mode.Value(), 0);
@@ -365,6 +367,14 @@ TEST(DemoScene, IsNineSlidesWithTheirPicturesAndReadsBackAsWritten) {
             EXPECT_TRUE(document.resources->ImageFiles().contains(sprites.sprite_image.Key()));
         }
     }
+    // The garden: the butterflies' wings are carried, the leaves bring their mesh and picture.
+    const auto& garden = slides[9]->visual_items;
+    ASSERT_EQ(garden.size(), 3u);
+    const auto& butterflies = dynamic_cast<const VL_ButterflyConstructor&>(*garden[1]);
+    EXPECT_TRUE(document.resources->ImageFiles().contains(butterflies.texture.Key()));
+    const auto& leaves = dynamic_cast<const VL_3D_in_2D_array_Constructor&>(*garden[2]);
+    EXPECT_FALSE(leaves.mesh.data.empty());
+    EXPECT_FALSE(leaves.texture.data.empty());
     EXPECT_EQ(WriteDocument(document), bytes);
 }
 
