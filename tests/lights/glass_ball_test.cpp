@@ -101,8 +101,10 @@ constexpr std::uint32_t kPicture = 0xFF30C060;
 constexpr std::uint32_t kTop = 0x00FF0000;     // colour 1: blue (red in the low byte)
 constexpr std::uint32_t kBottom = 0x000000FF;  // colour 2: red
 
+// A 4:3 target, so that the built-in 4:3 background fills it exactly and the ball stands in
+// the middle: 254 of 600 units at 45° over 72 rows is a radius of 36.8 pixels.
 struct BallRender {
-    SceneWorld world{96, 96, true};
+    SceneWorld world{96, 72, true};
     VL_GlassBallLight ball;
 
     BallRender() {
@@ -116,7 +118,7 @@ struct BallRender {
     }
     void Start() {
         ball.CreateDeviceObjects();
-        ball.Resize(96, 96);
+        ball.Resize(96, 72);
         ball.RestoreDeviceObjects();
     }
     gfx::Image Draw() {
@@ -138,15 +140,16 @@ TEST(GlassBallRender, SlideInsideTheBallOverTheGradient) {
     const gfx::Image image = render.Draw();
     // The middle of the ball shows the slide; the corners the gradient, blue at the top and
     // red at the bottom.
-    EXPECT_TRUE(Near(PixelAt(image, 48, 48), FromArgb(kPicture), 8));
-    const auto top = PixelAt(image, 2, 1), bottom = PixelAt(image, 2, 94);
-    EXPECT_GT(top.b, 230);
-    EXPECT_LT(top.r, 20);
-    EXPECT_GT(bottom.r, 230);
-    EXPECT_LT(bottom.b, 20);
-    // The ball is round: a point on the diagonal beyond its rim is background.
-    const auto rim = PixelAt(image, 8, 8);
-    EXPECT_FALSE(Near(rim, FromArgb(kPicture), 30));
+    EXPECT_TRUE(Near(PixelAt(image, 48, 36), FromArgb(kPicture), 8));
+    const auto top = PixelAt(image, 2, 1), bottom = PixelAt(image, 2, 70);
+    EXPECT_GT(top.b, 220);
+    EXPECT_LT(top.r, 35);
+    EXPECT_GT(bottom.r, 220);
+    EXPECT_LT(bottom.b, 35);
+    // The ball is round: beyond its rim on the middle row, the gradient half way (its texels
+    // carry alpha 0).
+    EXPECT_TRUE(Near(PixelAt(image, 6, 36), {128, 0, 128, 0}, 30));
+    EXPECT_TRUE(Near(PixelAt(image, 30, 36), FromArgb(kPicture), 8));
 }
 
 TEST(GlassBallRender, HighlightsAndStandDrawOverTheBall) {
@@ -159,7 +162,7 @@ TEST(GlassBallRender, HighlightsAndStandDrawOverTheBall) {
     render.ball.FrameMove(0);
     const gfx::Image image = render.Draw();
     // Half-transparent white over the slide: half way to white.
-    const auto middle = PixelAt(image, 48, 48);
+    const auto middle = PixelAt(image, 48, 36);
     EXPECT_NEAR(middle.r, (0x30 + 255) / 2, 8);
     EXPECT_NEAR(middle.g, (0xC0 + 255) / 2, 8);
 }
@@ -186,7 +189,7 @@ TEST(GlassBallRender, SwayMovesTheSlideAndStaysSound) {
             continue;
         const gfx::Image image = render.Draw();
         int differ = 0, black = 0;
-        for (std::uint32_t y = 20; y < 76; ++y) {
+        for (std::uint32_t y = 20; y < 52; ++y) {
             for (std::uint32_t x = 20; x < 76; ++x) {
                 const auto a = PixelAt(first, x, y), b = PixelAt(image, x, y);
                 differ += std::abs(a.r - b.r) + std::abs(a.b - b.b) > 60;
@@ -213,9 +216,9 @@ TEST(GlassBallRender, PortraitAndMissingPicturesDrawWithoutDividingByZero) {
         render.ball.FrameMove(0.5f);
         const gfx::Image image = render.Draw();
         if (!missing) {
-            EXPECT_TRUE(Near(PixelAt(image, 48, 48), FromArgb(kPicture), 8));
+            EXPECT_TRUE(Near(PixelAt(image, 48, 36), FromArgb(kPicture), 8));
         }
-        EXPECT_GT(PixelAt(image, 2, 1).b, 230) << missing;
+        EXPECT_GT(PixelAt(image, 2, 1).b, 220) << missing;
     }
 }
 

@@ -281,6 +281,9 @@ TEST(WaterRingRender, StillWaterShowsThePictureUprightAndDropsRippleIt) {
     VL_WaterRingLight light;
     light.image.Set(PictureLink().Key());
     light.specular.Set(0);
+    // Strong drops on a deep pool, so that the rings move whole pixels of this small target.
+    light.drop_strength.Set(1000);
+    light.bottom_depth.Set(100);
     light.CreateDeviceObjects();
     light.Resize(64, 48);
     light.RestoreDeviceObjects();
