@@ -36,12 +36,16 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
+// GCC takes the replaced pair for a mismatch when it inlines them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -134,12 +138,21 @@ void BM_Light(benchmark::State& state) {
     state.counters["plain_layer_ms"] = plain_seconds * 1e3 / n;
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / n;
 }
-BENCHMARK(BM_Light<VL_GlassBallLight>)->Name("BM_GlassBall")->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Light<FakeLake2D>)->Name("BM_Lake")->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Light<VL_WaterRingLight>)->Name("BM_WaterRing")->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Light<VL_GlassBallLight>)
+    ->Name("BM_GlassBall")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_Light<FakeLake2D>)
+    ->Name("BM_Lake")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_Light<VL_WaterRingLight>)
+    ->Name("BM_WaterRing")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The surface alone at the default size for a 4:3 picture: four sub-steps and the vertices.
 void BM_WaterSimulation(benchmark::State& state) {

@@ -50,8 +50,7 @@ std::vector<std::uint8_t> LakeBumpPicture() {
 
 std::shared_ptr<VL_SlideContainer> GlassBallSlide(VL_ImageFileLink picture) {
     auto ball = std::make_shared<VL_GlassBallLight>();
-    ball->size.Set(80);
-    ball->position.Set({0, -40});
+    ball->size.Set(30);  // small enough for the stand to show on a wide screen
     ball->stand_on.Set(1);
     ball->motion.Set(VL_GlassBallLight::kSway);
     ball->speed.Set(50);

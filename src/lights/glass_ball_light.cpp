@@ -1,3 +1,5 @@
+// Index: [SECTION] Record, [SECTION] Numbers of the ball, [SECTION] Device objects and
+// placement, [SECTION] Per frame, [SECTION] Drawing.
 #include "lights/glass_ball_light.h"
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include "scene/screen_context.h"
 
 namespace vellumo {
+
+// [SECTION] Record
 
 void VL_GlassBallLight::ReadFields(VL_IOF_Virtual& ar, std::uint32_t /*version*/) {
     highlight1.ReadValue(ar, "highlight 1");
@@ -50,9 +54,6 @@ void VL_GlassBallLight::WriteRecord(VL_IOF_Virtual& ar) const {
     VL_2D_Light::WriteRecord(ar);
 }
 
-
-// ---- Run time ----
-
 namespace {
 
 using gfx::RenderState;
@@ -85,7 +86,8 @@ BallQuad MakeBallQuad(float left, float bottom, float right, float top) {
 }
 
 ScreenStrip Strip(float left, float top, float right, float bottom, std::uint32_t argb) {
-    return {ScreenVertex{left, bottom, 0.5f, 1, argb, 0, 1}, ScreenVertex{left, top, 0.5f, 1, argb, 0, 0},
+    return {ScreenVertex{left, bottom, 0.5f, 1, argb, 0, 1},
+            ScreenVertex{left, top, 0.5f, 1, argb, 0, 0},
             ScreenVertex{right, bottom, 0.5f, 1, argb, 1, 1},
             ScreenVertex{right, top, 0.5f, 1, argb, 1, 0}};
 }
@@ -127,7 +129,8 @@ std::shared_ptr<gfx::Texture> FirstTexture(const VL_FileLink3& link, float* widt
 }
 
 // The gradient's texel for a row: colour 1 at the top to colour 2 at the bottom, red in
-// the colours' low byte; alpha 0.
+// the colours' low byte. Opaque: the background is the frame's bottom layer, and a target
+// that keeps alpha (a written frame) must not show it as transparent.
 std::uint32_t GradientTexel(std::uint32_t top, std::uint32_t bottom, std::uint32_t row) {
     const float t = static_cast<float>(row) / 255.0f;
     auto channel = [&](int shift) {
@@ -135,10 +138,12 @@ std::uint32_t GradientTexel(std::uint32_t top, std::uint32_t bottom, std::uint32
         const float b = static_cast<float>(bottom >> shift & 0xFF);
         return static_cast<std::uint32_t>(t * (b - a) + a);
     };
-    return channel(0) << 16 | channel(8) << 8 | channel(16);
+    return 0xFF000000u | channel(0) << 16 | channel(8) << 8 | channel(16);
 }
 
 }  // namespace
+
+// [SECTION] Numbers of the ball
 
 BallDepth ComputeBallDepth(std::uint32_t size, std::uint32_t zoom, float sx, float ky) {
     const float d = static_cast<float>(size);
@@ -179,13 +184,16 @@ std::vector<std::int16_t> BallBumpTexels() {
             const int x1 = last ? 255 : x + 1;
             const int y1 = last ? y : y + 1;
             const std::size_t at = 2 * (std::size_t(y) * kBumpSize + std::size_t(x));
-            texels[at] = static_cast<std::int16_t>(std::atan(h(x, y) - h(x1, y)) * 16297.4658203125f);
+            texels[at] =
+                static_cast<std::int16_t>(std::atan(h(x, y) - h(x1, y)) * 16297.4658203125f);
             texels[at + 1] =
                 static_cast<std::int16_t>(std::atan(h(x, y) - h(x, y1)) * 16297.4658203125f);
         }
     }
     return texels;
 }
+
+// [SECTION] Device objects and placement
 
 void VL_GlassBallLight::ResetScroll() {
     Scroll() = SharedScroll{};
@@ -240,13 +248,9 @@ void VL_GlassBallLight::CreateDeviceObjects() {
     background_picture_ = FirstTexture(background, &background_width_, &background_height_);
     const bool picture = picture_background.Value() == 1 && background_picture_ != nullptr;
     background_texture_ = picture ? background_picture_ : gradient_;
-    own_position_ = picture_background.Value() == 1 ? CurrentScreenContext().picture_position
-                                                    : kPictureFill;
+    own_position_ =
+        picture_background.Value() == 1 ? CurrentScreenContext().picture_position : kPictureFill;
     Resize(RenderWidth(), RenderHeight());
-}
-
-void VL_GlassBallLight::InvalidateDeviceObjects() {
-    VL_2D_Light::InvalidateDeviceObjects();
 }
 
 void VL_GlassBallLight::SetPicturePosition(std::int32_t position) {
@@ -301,10 +305,11 @@ void VL_GlassBallLight::WriteBackground(std::int32_t width, std::int32_t height)
     bands_ = side > 0 || cap > 0;
     WriteVertices<ScreenVertex>(screen_strips_.get(), kBackgroundStrip, strips[0]);
     for (std::uint32_t band = 0; band < 4; ++band)
-        WriteVertices<ScreenVertex>(screen_strips_.get(), kBandStrips + 4 * band,
-                                    strips[band + 1]);
+        WriteVertices<ScreenVertex>(screen_strips_.get(), kBandStrips + 4 * band, strips[band + 1]);
     depth_ = ComputeBallDepth(size.Value(), zoom.Value(), sx_, ky_);
 }
+
+// [SECTION] Per frame
 
 void VL_GlassBallLight::FrameMove(float time) {
     VL_2D_Light::FrameMove(time);
@@ -338,6 +343,18 @@ void VL_GlassBallLight::FrameMove(float time) {
     }
     scroll.last_time = time;
 }
+
+void VL_GlassBallLight::WriteState(StateWriter& out) const {
+    out.BeginObject("ball");
+    out.Number("scroll", Scroll().accumulator);
+    out.Number("sway", sway_);
+    out.Number("depth", depth_.zc);
+    out.Number("texture_scale", depth_.m);
+    out.Numbers("placement", std::array<float, 6>{sx_, sy_, ox_, oy_, kx_, ky_});
+    out.EndObject();
+}
+
+// [SECTION] Drawing
 
 void VL_GlassBallLight::RenderBackground(bool /*flag*/) {
     VL_2D_Light::RenderBackground(false);
@@ -480,7 +497,8 @@ void VL_GlassBallLight::RenderOverlay(bool /*flag*/) {
     device->DrawPrimitive(gfx::Primitive::TriangleStrip, 0, 2);
     device->SetTexture(1, nullptr);
     device->SetTextureStageState(1, StageState::ColorOp, TextureOp::Disable);
-    device->SetTextureStageState(1, StageState::TextureTransformFlags, gfx::TransformFlags::Disable);
+    device->SetTextureStageState(1, StageState::TextureTransformFlags,
+                                 gfx::TransformFlags::Disable);
     device->SetTextureStageState(1, StageState::TexCoordIndex, 1u);
 
     if (stand_on.Value() != 0 && stand_texture_ != nullptr && stand_quad_ != nullptr) {

@@ -16,8 +16,8 @@ namespace vellumo {
 
 // The ball's depth and texture scale from its size and zoom and the placement factors.
 struct BallDepth {
-    float zc = -600;  // the camera's distance, negative
-    float m = 1;      // texture scale of the slide inside the ball
+    float zc = -600;   // the camera's distance, negative
+    float m = 1;       // texture scale of the slide inside the ball
     float c = 0.125f;  // sway amplitude
 };
 BallDepth ComputeBallDepth(std::uint32_t size, std::uint32_t zoom, float sx, float ky);
@@ -59,13 +59,14 @@ public:
     void WriteRecord(VL_IOF_Virtual& ar) const override;
 
     void CreateDeviceObjects() override;
-    void InvalidateDeviceObjects() override;
     void Resize(std::int32_t width, std::int32_t height) override;
     void SetPicturePosition(std::int32_t position) override;
     void FrameMove(float time) override;
     void RenderBackground(bool flag) override;
     void RenderOverlay(bool flag) override;
     bool NeedsOffscreen() const override { return true; }
+    // The shared scroll, the sway and the ball's placement, for `--dump-state`.
+    void WriteState(StateWriter& out) const override;
 
     // The picture position the background is placed with: the user's when the background
     // is a picture, else Fill.

@@ -65,7 +65,6 @@ void FakeLake2D::WriteRecord(VL_IOF_Virtual& ar) const {
     VL_2D_Light::WriteRecord(ar);
 }
 
-
 // ---- Run time ----
 
 namespace {
@@ -167,7 +166,8 @@ void FakeLake2D::MakeBumpTexture() {
         return;
     const gfx::TextureDesc& desc = source->desc();
     if (desc.format != gfx::Format::A8R8G8B8 && desc.format != gfx::Format::X8R8G8B8) {
-        WarnOnce("lake bump format", "FakeLake2D: the lake's bump map is not an RGB picture; the lake stays still");
+        WarnOnce("lake bump format",
+                 "FakeLake2D: the lake's bump map is not an RGB picture; the lake stays still");
         return;
     }
     const gfx::Texture::Locked in = source->Lock();
@@ -214,10 +214,6 @@ void FakeLake2D::RestoreDeviceObjects() {
     }
 }
 
-void FakeLake2D::InvalidateDeviceObjects() {
-    VL_2D_Light::InvalidateDeviceObjects();
-}
-
 void FakeLake2D::ReloadImage() {
     VL_2D_Light::ReloadImage();
     WriteGeometry();
@@ -253,8 +249,7 @@ void FakeLake2D::RenderBackground(bool /*flag*/) {
     device->SetTexture(0, bump_texture_);
     device->SetSamplerState(0, gfx::SamplerState::AddressU, gfx::Address::Wrap);
     device->SetSamplerState(0, gfx::SamplerState::AddressV, gfx::Address::Wrap);
-    device->SetBumpEnvMatrix(0, bump_matrix_[0], bump_matrix_[1], bump_matrix_[2],
-                             bump_matrix_[3]);
+    device->SetBumpEnvMatrix(0, bump_matrix_[0], bump_matrix_[1], bump_matrix_[2], bump_matrix_[3]);
     device->SetTextureStageState(0, StageState::ColorArg1, TextureArg::Texture);
     device->SetTextureStageState(0, StageState::ColorArg2, TextureArg::Current);
     device->SetTextureStageState(0, StageState::ColorOp, TextureOp::BumpEnvMap);

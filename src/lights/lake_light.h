@@ -32,7 +32,7 @@ struct LakeGeometry {
     std::array<LakeVertex, 6> plane{};
     std::array<TintVertex, 4> tint{};
     std::array<TintVertex, 4> haze{};
-    float shoreline = 0;   // y of the shoreline
+    float shoreline = 0;    // y of the shoreline
     float haze_height = 0;  // pixels
 };
 
@@ -52,7 +52,6 @@ public:
 
     void CreateDeviceObjects() override;
     void RestoreDeviceObjects() override;
-    void InvalidateDeviceObjects() override;
     void ReloadImage() override;
     void FrameMove(float time) override;
     void RenderBackground(bool flag) override;

@@ -37,7 +37,6 @@ void VL_WaterRingLight::WriteRecord(VL_IOF_Virtual& ar) const {
     VL_2D_Light::WriteRecord(ar);
 }
 
-
 // ---- Run time ----
 
 namespace {
@@ -104,8 +103,8 @@ void VL_WaterRingLight::WriteVertices() {
     if (vertices_ == nullptr)
         return;
     const auto bytes = vertices_->Lock();
-    water_.WriteVertices(kEye, {reinterpret_cast<WaterVertex*>(bytes.data()),
-                                bytes.size() / sizeof(WaterVertex)});
+    water_.WriteVertices(
+        kEye, {reinterpret_cast<WaterVertex*>(bytes.data()), bytes.size() / sizeof(WaterVertex)});
     vertices_->Unlock();
 }
 

@@ -36,10 +36,10 @@ std::uint32_t EvenSide(double cells) {
 
 void WaterSurface::Setup(float picture_aspect, float row_factor, float column_factor) {
     // A picture without a sane size counts as square rather than giving an endless plane.
-    const float aspect = std::isfinite(picture_aspect) && picture_aspect > 1e-3f &&
-                                 picture_aspect < 1e3f
-                             ? picture_aspect
-                             : 1.0f;
+    const float aspect =
+        std::isfinite(picture_aspect) && picture_aspect > 1e-3f && picture_aspect < 1e3f
+            ? picture_aspect
+            : 1.0f;
     a_ = kDepth / aspect;
     b_ = kDepth;
     // The sides are kept between 4 (so that a drop has an interior to fall in) and a
@@ -96,8 +96,8 @@ void WaterSurface::Step() {
                     h[at] = 0;
                     v[at] = 0;
                 } else {
-                    const float diagonal = h[at - C - 1] + h[at - C + 1] + h[at + C - 1] +
-                                           h[at + C + 1];
+                    const float diagonal =
+                        h[at - C - 1] + h[at - C + 1] + h[at + C - 1] + h[at + C + 1];
                     const float orthogonal = h[at - C] + h[at + C] + h[at - 1] + h[at + 1];
                     laplace = diagonal * 0.083333336f + orthogonal * 0.16666667f;
                 }

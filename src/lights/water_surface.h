@@ -42,7 +42,7 @@ struct WaterSettings {
 // into a mesh whose texture coordinates follow the rays refracted onto a curved bottom.
 class WaterSurface {
 public:
-    static constexpr float kDepth = 30;                 // b, world units
+    static constexpr float kDepth = 30;                // b, world units
     static constexpr std::uint32_t kMaxCells = 65536;  // 16-bit indices
     static constexpr std::uint32_t kMinSide = 4;       // an interior for the drops
 

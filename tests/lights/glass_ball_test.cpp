@@ -42,8 +42,8 @@ TEST(GlassBall, DepthScaleAndSwayFollowSizeAndZoom) {
 }
 
 TEST(GlassBall, SwayRunsFromOneToMinusOneAndBackEveryTwoUnits) {
-    const std::pair<float, float> cases[] = {{0, 1},   {0.5f, 0}, {1, -1}, {1.5f, 0},
-                                             {2, 1},   {3, -1},   {-1, -1}};
+    const std::pair<float, float> cases[] = {{0, 1}, {0.5f, 0}, {1, -1}, {1.5f, 0},
+                                             {2, 1}, {3, -1},   {-1, -1}};
     for (const auto& [accumulator, sway] : cases)
         EXPECT_NEAR(SwayValue(accumulator), sway, 1e-6f) << accumulator;
 }
@@ -146,9 +146,8 @@ TEST(GlassBallRender, SlideInsideTheBallOverTheGradient) {
     EXPECT_LT(top.r, 35);
     EXPECT_GT(bottom.r, 220);
     EXPECT_LT(bottom.b, 35);
-    // The ball is round: beyond its rim on the middle row, the gradient half way (its texels
-    // carry alpha 0).
-    EXPECT_TRUE(Near(PixelAt(image, 6, 36), {128, 0, 128, 0}, 30));
+    // The ball is round: beyond its rim on the middle row, the gradient half way, opaque.
+    EXPECT_TRUE(Near(PixelAt(image, 6, 36), {128, 0, 128, 255}, 30));
     EXPECT_TRUE(Near(PixelAt(image, 30, 36), FromArgb(kPicture), 8));
 }
 

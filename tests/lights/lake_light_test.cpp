@@ -24,8 +24,8 @@ struct LakeCase {
 
 TEST(LakeLight, LakeMirrorsTheBandAboveItsShoreline) {
     const LakeCase cases[] = {
-        {25, 0.625f, 0.625f, 0.25f},   // 37.5 %, the band above mirrored
-        {0, 0.5f, 0.5f, 0.0f},         // half the picture
+        {25, 0.625f, 0.625f, 0.25f},  // 37.5 %, the band above mirrored
+        {0, 0.5f, 0.5f, 0.0f},        // half the picture
         {60, 0.8f, 0.8f, 0.6f},
         {100, 0.995f, 0.995f, 0.99f},  // 100 and above keep a sliver of lake
         {4000000000u, 0.995f, 0.995f, 0.99f},
@@ -62,8 +62,8 @@ TEST(LakeLight, BumpCoordinatesRepeatByTheTiling) {
     const LakeGeometry g = lake.Geometry(100, 100);
     EXPECT_FLOAT_EQ(g.plane[0].bump_u, 0.01f);  // q1
     EXPECT_FLOAT_EQ(g.plane[0].bump_v, 0.01f);
-    EXPECT_FLOAT_EQ(g.plane[1].bump_v, 3.0f);  // q0
-    EXPECT_FLOAT_EQ(g.plane[2].bump_u, 3.0f);  // q2
+    EXPECT_FLOAT_EQ(g.plane[1].bump_v, 3.0f);   // q0
+    EXPECT_FLOAT_EQ(g.plane[2].bump_u, 3.0f);   // q2
     EXPECT_FLOAT_EQ(g.plane[5].bump_v, 0.01f);  // q3
 }
 
@@ -76,11 +76,11 @@ struct TintCase {
 
 TEST(LakeLight, TintDeepensDownwardsAndHazeGrowsAsTheLakeNarrows) {
     const TintCase cases[] = {
-        {31, 58, 7, 25, 63, 26, 18},   // 0.248 and 0.248 × 0.42; 7 ÷ 0.375
-        {0, 58, 7, 25, 0, 0, 18},      // no tint: tint and haze invisible
-        {31, 58, 14, 25, 63, 26, 37},  // twice the haze value
-        {31, 58, 7, 0, 63, 26, 14},    // a wider lake, a thinner band
-        {500, 0, 7, 25, 255, 255, 18}, // past opaque stays opaque
+        {31, 58, 7, 25, 63, 26, 18},    // 0.248 and 0.248 × 0.42; 7 ÷ 0.375
+        {0, 58, 7, 25, 0, 0, 18},       // no tint: tint and haze invisible
+        {31, 58, 14, 25, 63, 26, 37},   // twice the haze value
+        {31, 58, 7, 0, 63, 26, 14},     // a wider lake, a thinner band
+        {500, 0, 7, 25, 255, 255, 18},  // past opaque stays opaque
     };
     for (const TintCase& c : cases) {
         SCOPED_TRACE(c.strength);
@@ -151,8 +151,8 @@ TEST(LakeRender, LowerPartShowsTheBandAboveMirroredAndTinted) {
     LakeRender plain(0);
     const gfx::Image image = plain.Draw();
     // Above the shoreline (y = 40) the picture itself; below it the band above, upside down.
-    const std::pair<int, float> rows[] = {{10, 10.5f}, {30, 30.5f}, {41, 39.0f}, {52, 28.0f},
-                                          {62, 17.5f}};
+    const std::pair<int, float> rows[] = {
+        {10, 10.5f}, {30, 30.5f}, {41, 39.0f}, {52, 28.0f}, {62, 17.5f}};
     for (const auto& [y, source] : rows) {
         const int want = static_cast<int>(source * 255 / 63);
         EXPECT_NEAR(PixelAt(image, 32, y).r, want, 10) << y;
@@ -179,8 +179,8 @@ TEST(LakeRender, DocumentBumpMapRipplesTheLakeAndStaysSoundOverTime) {
             bgra[3] = 255;
         }
     }
-    render.world.manager.AddGuidImage({render.lake.bump_key, u"", true,
-                                       VL_DataBlock{u"", assets::EncodeDds(bump)}});
+    render.world.manager.AddGuidImage(
+        {render.lake.bump_key, u"", true, VL_DataBlock{u"", assets::EncodeDds(bump)}});
     render.world.manager.LoadDeviceObjects(render.world.device.get());
     const gfx::Image still = render.Draw();  // still: the bump map is not read yet
     render.lake.CreateDeviceObjects();

@@ -32,14 +32,14 @@ struct GridCase {
 
 TEST(WaterSurface, GridFollowsThePictureAndKeepsWithinTheCellCap) {
     const GridCase cases[] = {
-        {0.75f, 1, 1, 128, 96, 40},          // a 4:3 picture with the defaults
-        {0.75f, 1, 3, 226, 288, 40},         // 384 columns: capped by reducing the columns
-        {1.0f, 1, 1, 128, 128, 30},          // square
-        {0.0f, 1, 1, 128, 128, 30},          // no size: square, not an endless plane
-        {NAN, 1, 1, 128, 128, 30},           // damaged
-        {0.01f, 1, 1, 128, 4, 3000},         // a sliver: still an interior to drop in
-        {0.75f, 4e7f, 4e7f, 4, 16384, 40},   // a document's huge factors stay bounded
-        {0.75f, 0, 0, 4, 4, 40},             // factors of zero
+        {0.75f, 1, 1, 128, 96, 40},         // a 4:3 picture with the defaults
+        {0.75f, 1, 3, 226, 288, 40},        // 384 columns: capped by reducing the columns
+        {1.0f, 1, 1, 128, 128, 30},         // square
+        {0.0f, 1, 1, 128, 128, 30},         // no size: square, not an endless plane
+        {NAN, 1, 1, 128, 128, 30},          // damaged
+        {0.01f, 1, 1, 128, 4, 3000},        // a sliver: still an interior to drop in
+        {0.75f, 4e7f, 4e7f, 4, 16384, 40},  // a document's huge factors stay bounded
+        {0.75f, 0, 0, 4, 4, 40},            // factors of zero
     };
     for (const GridCase& c : cases) {
         SCOPED_TRACE(c.aspect);
@@ -95,8 +95,8 @@ struct DampingCase {
 
 TEST(WaterRingLight, DampingFromItsValue) {
     const DampingCase cases[] = {
-        {100, 0.999f}, {0, 0.9f}, {50, 0.99f}, {25, 0.945f},
-        {1000, 0.999f},  // beyond 100 the surface would gain energy every step
+        {100, 0.999f}, {0, 0.9f},      {50, 0.99f},
+        {25, 0.945f},  {1000, 0.999f},  // beyond 100 the surface would gain energy every step
     };
     for (const DampingCase& c : cases) {
         VL_WaterRingLight light;
@@ -271,7 +271,8 @@ std::vector<std::uint32_t> Quadrants(std::uint32_t w, std::uint32_t h) {
     std::vector<std::uint32_t> argb(w * h);
     for (std::uint32_t y = 0; y < h; ++y)
         for (std::uint32_t x = 0; x < w; ++x)
-            argb[y * w + x] = y < h / 2 ? (x < w / 2 ? kRed : kGreen) : (x < w / 2 ? kBlue : kWhite);
+            argb[y * w + x] =
+                y < h / 2 ? (x < w / 2 ? kRed : kGreen) : (x < w / 2 ? kBlue : kWhite);
     return argb;
 }
 
