@@ -571,7 +571,8 @@ SceneDocument BuildDemoScene() {
     slides.push_back(GhostSlide(manager,
                                 VL_ImageFileLink(VL_LinkKey{u"demo\\harbour.bmp", kPictureTime}),
                                 kHarbourW, kHarbourH));
-    slides.push_back(GlassBallSlide(VL_ImageFileLink(VL_LinkKey{u"demo\\harbour.bmp", kPictureTime})));
+    slides.push_back(
+        GlassBallSlide(VL_ImageFileLink(VL_LinkKey{u"demo\\harbour.bmp", kPictureTime})));
     slides.push_back(LakeSlide(manager));
     slides.push_back(PoolSlide(VL_ImageFileLink(VL_LinkKey{u"demo\\aurora.bmp", kPictureTime})));
     return document;
