@@ -9,6 +9,7 @@
 #include "assets/demo/creature_slides.h"
 #include "assets/demo/demo_sounds.h"
 #include "assets/demo/garden_slides.h"
+#include "assets/demo/light_slides.h"
 #include "assets/pictures.h"
 #include "brushes/background_copy.h"
 #include "brushes/brush_bases.h"
@@ -572,6 +573,10 @@ SceneDocument BuildDemoScene() {
                                 VL_ImageFileLink(VL_LinkKey{u"demo\\harbour.bmp", kPictureTime}),
                                 kHarbourW, kHarbourH));
     slides.push_back(GardenSlide(manager));
+    slides.push_back(
+        GlassBallSlide(VL_ImageFileLink(VL_LinkKey{u"demo\\harbour.bmp", kPictureTime})));
+    slides.push_back(LakeSlide(manager));
+    slides.push_back(PoolSlide(VL_ImageFileLink(VL_LinkKey{u"demo\\aurora.bmp", kPictureTime})));
     return document;
 }
 

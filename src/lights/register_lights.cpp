@@ -23,8 +23,13 @@ void RegisterLightClasses() {
 }
 
 bool LayerClassPlays(std::u16string_view class_name) {
-    // The variants draw their picture through the plain layer until their effects exist.
-    constexpr std::u16string_view kPlayed[] = {VL_2D_Light::kClassName};
+    // The other variants draw their picture through the plain layer until their effects exist.
+    constexpr std::u16string_view kPlayed[] = {
+        VL_2D_Light::kClassName,
+        VL_GlassBallLight::kClassName,
+        FakeLake2D::kClassName,
+        VL_WaterRingLight::kClassName,
+    };
     for (const std::u16string_view played : kPlayed) {
         if (class_name == played)
             return true;

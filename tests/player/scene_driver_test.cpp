@@ -23,6 +23,9 @@
 #include "document/document.h"
 #include "objects3d/array_3d_in_2d.h"
 #include "objects3d/butterfly_clock.h"
+#include "lights/glass_ball_light.h"
+#include "lights/lake_light.h"
+#include "lights/water_ring_light.h"
 #include "particles/sprite_prop.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/recording.h"
@@ -168,7 +171,7 @@ TEST_F(SceneDriverTest, FirstFrameSplashSecondLoadsThirdPlays) {
     Frame(driver, *device, 0);
     EXPECT_TRUE(slot.loaded);
     ASSERT_TRUE(slot.slide_show);
-    EXPECT_EQ(slot.slide_show->slides.size(), 10u);  // the demo
+    EXPECT_EQ(slot.slide_show->slides.size(), 13u);  // the demo
     EXPECT_EQ(CurrentDocResManager(), slot.resource_manager.get());
     EXPECT_TRUE(recording_->Texts("Draw").empty());
     EXPECT_TRUE(recording_->Texts("Clear").empty());
@@ -332,14 +335,14 @@ TEST_F(SceneDriverTest, DocumentThatCannotBeLoadedGivesTheErrorValueAndOneLine) 
     }
 }
 
-TEST(DemoScene, IsTenSlidesWithTheirPicturesAndReadsBackAsWritten) {
+TEST(DemoScene, HasItsSlidesWithTheirPicturesAndReadsBackAsWritten) {
     const auto bytes = DemoSceneBytes();
     EXPECT_EQ(bytes, DemoSceneBytes());  // made the same way every time
     // The player carries the document the build wrote from the same description.
     const auto embedded = EmbeddedDemoScene();
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), embedded.begin(), embedded.end()));
     const SceneDocument document = ReadDocument(bytes);
-    ASSERT_EQ(document.slide_show->slides.size(), 10u);
+    ASSERT_EQ(document.slide_show->slides.size(), 13u);
     const auto& slides = document.slide_show->slides;
     EXPECT_EQ(slides[0]->image_layer->image.Key(), (VL_LinkKey{u"common_res.dll", 5}));
     EXPECT_EQ(slides[0]->image_layer->camera.mode.Value(), 0);
@@ -367,14 +370,28 @@ TEST(DemoScene, IsTenSlidesWithTheirPicturesAndReadsBackAsWritten) {
             EXPECT_TRUE(document.resources->ImageFiles().contains(sprites.sprite_image.Key()));
         }
     }
+    // Slides are found by name, so that slides added to the demo leave these checks alone.
+    const auto named = [&](std::u16string_view name) -> const VL_SlideContainer& {
+        const auto at = std::find_if(slides.begin(), slides.end(),
+                                     [&](const auto& slide) { return slide->name.Value() == name; });
+        EXPECT_NE(at, slides.end()) << ToUtf8(vl_string(name));
+        return at != slides.end() ? **at : *slides.front();
+    };
     // The garden: the butterflies' wings are carried, the leaves bring their mesh and picture.
-    const auto& garden = slides[9]->visual_items;
+    const auto& garden = named(u"Garden").visual_items;
     ASSERT_EQ(garden.size(), 3u);
     const auto& butterflies = dynamic_cast<const VL_ButterflyConstructor&>(*garden[1]);
     EXPECT_TRUE(document.resources->ImageFiles().contains(butterflies.texture.Key()));
     const auto& leaves = dynamic_cast<const VL_3D_in_2D_array_Constructor&>(*garden[2]);
     EXPECT_FALSE(leaves.mesh.data.empty());
     EXPECT_FALSE(leaves.texture.data.empty());
+    // The lights: their classes, and the lake's bump map under its key.
+    EXPECT_NE(dynamic_cast<const VL_GlassBallLight*>(named(u"Glass ball").image_layer.get()),
+              nullptr);
+    const auto* lake = dynamic_cast<const FakeLake2D*>(named(u"Mountain lake").image_layer.get());
+    ASSERT_NE(lake, nullptr);
+    EXPECT_TRUE(document.resources->GuidImages().contains(lake->bump_key));
+    EXPECT_NE(dynamic_cast<const VL_WaterRingLight*>(named(u"Pool").image_layer.get()), nullptr);
     EXPECT_EQ(WriteDocument(document), bytes);
 }
 
