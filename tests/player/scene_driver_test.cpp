@@ -166,7 +166,7 @@ TEST_F(SceneDriverTest, FirstFrameSplashSecondLoadsThirdPlays) {
     Frame(driver, *device, 0);
     EXPECT_TRUE(slot.loaded);
     ASSERT_TRUE(slot.slide_show);
-    EXPECT_EQ(slot.slide_show->slides.size(), 9u);  // the demo
+    EXPECT_EQ(slot.slide_show->slides.size(), 11u);  // the demo
     EXPECT_EQ(CurrentDocResManager(), slot.resource_manager.get());
     EXPECT_TRUE(recording_->Texts("Draw").empty());
     EXPECT_TRUE(recording_->Texts("Clear").empty());
@@ -330,14 +330,14 @@ TEST_F(SceneDriverTest, DocumentThatCannotBeLoadedGivesTheErrorValueAndOneLine) 
     }
 }
 
-TEST(DemoScene, IsNineSlidesWithTheirPicturesAndReadsBackAsWritten) {
+TEST(DemoScene, IsElevenSlidesWithTheirPicturesAndReadsBackAsWritten) {
     const auto bytes = DemoSceneBytes();
     EXPECT_EQ(bytes, DemoSceneBytes());  // made the same way every time
     // The player carries the document the build wrote from the same description.
     const auto embedded = EmbeddedDemoScene();
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), embedded.begin(), embedded.end()));
     const SceneDocument document = ReadDocument(bytes);
-    ASSERT_EQ(document.slide_show->slides.size(), 9u);
+    ASSERT_EQ(document.slide_show->slides.size(), 11u);
     const auto& slides = document.slide_show->slides;
     EXPECT_EQ(slides[0]->image_layer->image.Key(), (VL_LinkKey{u"common_res.dll", 5}));
     EXPECT_EQ(slides[0]->image_layer->camera.mode.Value(), 0);
@@ -363,6 +363,15 @@ TEST(DemoScene, IsNineSlidesWithTheirPicturesAndReadsBackAsWritten) {
             const auto& sprites = dynamic_cast<const VL_BaseSpriteProp&>(*item);
             EXPECT_TRUE(sprites.strip_animated);
             EXPECT_TRUE(document.resources->ImageFiles().contains(sprites.sprite_image.Key()));
+        }
+    }
+    // Weather and light: every sprite's picture is carried by the document.
+    for (int i : {9, 10}) {
+        ASSERT_GE(slides[i]->visual_items.size(), 4u) << i;
+        for (const auto& item : slides[i]->visual_items) {
+            const auto& sprites = dynamic_cast<const VL_BaseSpriteProp&>(*item);
+            EXPECT_TRUE(document.resources->ImageFiles().contains(sprites.sprite_image.Key()))
+                << ToUtf8(sprites.name);
         }
     }
     EXPECT_EQ(WriteDocument(document), bytes);
