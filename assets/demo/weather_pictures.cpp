@@ -207,10 +207,11 @@ Picture PaintGrassTuft(std::uint32_t width, std::uint32_t height) {
     struct Blade {
         float root, lean, tall, half;
     };
-    constexpr Blade kBlades[] = {{0.5f, 0.02f, 0.98f, 0.035f}, {0.42f, -0.22f, 0.75f, 0.03f},
-                                 {0.58f, 0.25f, 0.8f, 0.03f},  {0.35f, -0.35f, 0.55f, 0.028f},
-                                 {0.66f, 0.38f, 0.6f, 0.028f}, {0.47f, -0.08f, 0.88f, 0.03f}};
-    const Paint dark{0.12f, 0.3f, 0.06f, 1}, light{0.5f, 0.75f, 0.2f, 1};
+    constexpr Blade kBlades[] = {
+        {0.5f, 0.03f, 0.98f, 0.07f},  {0.4f, -0.24f, 0.78f, 0.065f}, {0.6f, 0.27f, 0.82f, 0.065f},
+        {0.3f, -0.36f, 0.58f, 0.06f}, {0.7f, 0.36f, 0.62f, 0.06f},   {0.46f, -0.1f, 0.9f, 0.065f},
+        {0.55f, 0.14f, 0.7f, 0.06f},  {0.22f, -0.2f, 0.42f, 0.05f},  {0.78f, 0.2f, 0.45f, 0.05f}};
+    const Paint dark{0.16f, 0.38f, 0.08f, 1}, light{0.62f, 0.86f, 0.28f, 1};
     return PaintSprite(width, height, dark, [&](float u, float v) {
         Paint c{};
         for (const Blade& b : kBlades) {
@@ -273,8 +274,12 @@ Picture PaintLeafStrip(std::uint32_t frame_width, std::uint32_t frame_height,
             const float squeeze = std::max(std::fabs(std::cos(turn)), 0.12f);
             const float x = (u - 0.5f) * 2 / squeeze, y = (v - 0.5f) * 2;
             // A pointed oval, a little lobed.
-            const float half = (1 - y * y) * (0.62f + 0.08f * std::sin(y * 9));
-            if (std::fabs(x) > half || y < -0.95f)
+            const float half =
+                std::pow(std::max(1 - y * y, 0.0f), 0.6f) * (0.7f + 0.08f * std::sin(y * 9));
+            // The stalk below the blade.
+            if (y > 0.8f && std::fabs(x * squeeze) < 0.05f)
+                return WithAlpha(vein, 1);
+            if (std::fabs(x) > half || y < -0.95f || y > 0.85f)
                 return Paint{};
             Paint c = Blend(gold, red, 0.5f + 0.5f * std::sin(x * 2 + y * 3));
             if (std::fabs(x) < 0.05f || std::fabs(std::fabs(x) - (y + 0.2f) * 0.5f) < 0.04f)
@@ -313,7 +318,7 @@ Picture PaintForestClearing(std::uint32_t width, std::uint32_t height) {
                     (static_cast<float>(i) + 0.2f + 0.6f * Hash(n)) / static_cast<float>(count);
                 const float half = (layer == 0 ? 0.008f : 0.022f) * (0.7f + 0.6f * Hash(n + 50)) *
                                    (1 + 0.4f * Smooth(0.6f, 1.0f, v));
-                const float d = std::fabs(u - x - 0.01f * std::sin(v * 9 + static_cast<float>(i)));
+                const float d = std::fabs(u - x - 0.004f * std::sin(v * 7 + static_cast<float>(i)));
                 if (d < half) {
                     const float lit = 0.7f + 0.3f * (1 - d / half);
                     const Paint bark =

@@ -164,7 +164,7 @@ std::shared_ptr<VL_SlideContainer> ForestLightSlide(VL_DocResManager& manager) {
 
     // Grass along the bottom, swaying in a breeze that runs across the clearing.
     auto grass = Sprites<VL_GrassConstructor>(
-        {u"Grass", 46, 80, 0.7f, 1.15f, 0, {-0.02f, 0.0f, 1.02f, 1.0f}}, tuft);
+        {u"Grass", 44, 110, 0.7f, 1.15f, 0, {-0.02f, 0.0f, 1.02f, 1.0f}}, tuft);
     grass->sway_amplitude = 7;
 
     // Drawn from the last to the first: grass and daisies in front, then the leaves, the
@@ -218,8 +218,8 @@ std::shared_ptr<VL_SlideContainer> StormSlide(VL_DocResManager& manager) {
 
     // Heather bent by the gusts.
     auto heather = Sprites<VL_GrassConstructor>(
-        {u"Windswept grass", 40, 64, 0.7f, 1.2f, 0, {-0.02f, 0.0f, 1.02f, 1.0f}}, tuft);
-    heather->tint.Set(0x58706A);
+        {u"Windswept grass", 40, 100, 0.7f, 1.2f, 0, {-0.02f, 0.0f, 1.02f, 1.0f}}, tuft);
+    heather->tint.Set(0x90B0A8);
     heather->sway_amplitude = 14;
     heather->speed.Set(90);
 

@@ -34,9 +34,9 @@ public:
     // Flashes are as bright as their pulse, whatever the timeline's opacity.
     float ShadeOpacity() const override { return 1.0f; }
 
-    // Seconds a dark flash waits, from the next rand() value: between the timeline's
-    // invisible minimum and maximum in hundredths of a second, or the minimum when the
-    // maximum is below it.
+    // Seconds a dark flash waits for the drawn value `r`: between the timeline's invisible
+    // minimum and maximum in hundredths of a second, or the minimum when the maximum is
+    // below it.
     float FlashPause(int r) const;
 };
 
