@@ -219,7 +219,7 @@ std::shared_ptr<VL_SlideContainer> StormSlide(VL_DocResManager& manager) {
     // Heather bent by the gusts.
     auto heather = Sprites<VL_GrassConstructor>(
         {u"Windswept grass", 40, 100, 0.7f, 1.2f, 0, {-0.02f, 0.0f, 1.02f, 1.0f}}, tuft);
-    heather->tint.Set(0x90B0A8);
+    heather->tint.Set(0x708078);
     heather->sway_amplitude = 14;
     heather->speed.Set(90);
 
