@@ -262,9 +262,12 @@ std::uint64_t GlObjects(const gfx::BackendStats& s) {
 
 constexpr int kWarmUp = 30;
 
-// Runs `step(time)` per iteration after a warm-up, and reports what the timed loop made.
+// Runs `step(time)` per iteration after a few untimed ones (the first frames build the
+// layer's and the driver's objects), and reports what the timed loop made.
 template <typename Step>
 void Measure(benchmark::State& state, Scene& scene, float& t, Step step) {
+    for (int i = 0; i < 5; ++i)
+        step(t += 1.0f / 30);
     const gfx::BackendStats before = scene.device->Stats();
     const std::uint64_t allocations = g_allocations.load();
     for (auto _ : state)
