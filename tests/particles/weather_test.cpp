@@ -6,11 +6,13 @@
 // [SECTION] Fog
 // [SECTION] Lightning flashes
 // [SECTION] Grass
+// [SECTION] Whole runs against a reference of the rules
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "params/random.h"
@@ -473,6 +475,154 @@ TEST_F(Weather, BladesLeanAtMostTheirSwayAboutAFixedBottomEdge) {
         EXPECT_GT(widest, sway * 0.99f) << "a whole swing reaches the amplitude";
     }
 }
+
+// [SECTION] Whole runs against a reference of the rules
+
+enum class Kind { Sparkle, Ray };
+
+// The sparkle and ray rules written out plainly, drawing from the same process-wide
+// generator. Area: the whole 200 × 100 picture.
+struct Reference {
+    struct Sprite {
+        float x, y, vx, pulse, step, scale, hw, hh, last_turn;
+        float vy = 0;
+    };
+    Kind kind;
+    float size, rate, pulse_min, pulse_max;
+    std::uint32_t byte;
+    std::vector<Sprite> sprites;
+
+    void Birth(Sprite& s) {
+        if (kind == Kind::Sparkle) {
+            s.vx = Unit(Rand()) * 50 - 25;
+            s.vy = Unit(Rand()) * 50 - 25;
+            s.x = Range(Rand(), 0, 200);
+            s.y = Range(Rand(), 0, 100);
+        } else {
+            s.x = Range(Rand(), 0, 200);
+            s.vx = Unit(Rand()) * 20 - 10;
+            s.y = 50;
+        }
+        s.pulse = Unit(Rand());
+    }
+
+    void Born(int count) {
+        for (int i = 0; i < count; ++i) {
+            Sprite s{};
+            s.scale = Range(Rand(), 0.5f, 1.5f);
+            s.step = (Rand() & 1) != 0 ? -rate : rate;
+            Birth(s);
+            sprites.push_back(s);
+        }
+    }
+
+    void Step(float dt, float clock) {
+        for (Sprite& s : sprites) {
+            if (kind == Kind::Ray && clock - s.last_turn > 0.25f) {
+                s.last_turn = clock;
+                if (Rand() % 2 == 1) {
+                    s.vx = Range(Rand(), -10, 10);
+                    s.vy = 0;
+                }
+            }
+            s.x += dt * s.vx;
+            s.y += dt * s.vy;
+            s.pulse += dt * s.step;
+            if (s.pulse < pulse_min) {
+                Birth(s);
+                s.pulse = pulse_min;
+                s.step = -s.step;
+            } else if (s.pulse > pulse_max) {
+                s.pulse = pulse_max;
+                s.step = -s.step;
+            }
+            if (kind == Kind::Sparkle) {
+                const float k = size * s.scale * 0.5f;
+                s.hw = k / 2 * (1 + s.pulse);
+                s.hh = k / 2 + s.pulse * s.hw / 2;
+            } else {
+                s.hw = size * 0.5f;
+                s.hh = 50;
+            }
+        }
+    }
+};
+
+struct RunCase {
+    Kind kind;
+    const char* name;
+    float rate;
+    std::uint32_t seed;
+};
+
+class WeatherRun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(WeatherRun, PositionsPulsesExtentsAndColoursFollowTheRulesFrameByFrame) {
+    const RunCase& run = GetParam();
+    testing::SpriteWorld world(200, 100, false);
+    std::unique_ptr<VL_ParticleSystemCtrl> item;
+    if (run.kind == Kind::Sparkle)
+        item = std::make_unique<VL_SparkleConstructor>();
+    else
+        item = std::make_unique<VL_GodRayConstructor>();
+    testing::CoverImage(*item);
+    item->sprite_size.Set(20);
+    item->scale_min = 0.5f;
+    item->scale_max = 1.5f;
+    item->transparency.Set(20);
+    item->pulse_rate = run.rate;
+    item->pulse_min = 0.3f;
+    item->pulse_max = 0.9f;
+    item->particle_count.Set(5);
+
+    Reference reference{run.kind, 20, run.rate, 0.3f, 0.9f, item->transparency.Result(), {}};
+    Srand(run.seed);
+    reference.Born(5);
+    constexpr int kFrames = 150;
+    float last = 0, clock = 0;
+    for (int k = 1; k <= kFrames; ++k) {
+        const float t = static_cast<float>(k) / 30.0f;
+        const float dt = std::min(std::fabs(t - last), 0.2f) * (50.0f * 0.02f);
+        clock += dt;
+        reference.Step(dt, clock);
+        last = t;
+    }
+    const int next_after_reference = Rand();
+
+    Srand(run.seed);
+    VL_SpriteArrayObj& object = world.Add(*item);
+    for (int k = 1; k <= kFrames; ++k)
+        object.Update(static_cast<float>(k) / 30.0f);
+
+    ASSERT_EQ(object.Particles().size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        const Particle& p = object.Particles()[i];
+        const Reference::Sprite& s = reference.sprites[i];
+        SCOPED_TRACE(::testing::Message() << run.name << " " << i);
+        EXPECT_NEAR(p.position.x, s.x, 1e-3);
+        EXPECT_NEAR(p.position.y, s.y, 1e-3);
+        EXPECT_NEAR(p.pulse, s.pulse, 1e-5);
+        EXPECT_NEAR(p.half_width, s.hw, 1e-4);
+        EXPECT_NEAR(p.half_height, s.hh, 1e-4);
+        EXPECT_EQ(p.colour >> 24, static_cast<std::uint32_t>(reference.byte * s.pulse));
+        // The quad drawn is where the sprite is.
+        const SpriteVertex& top_left = testing::WrittenVertices(object)[4 * i + 1];
+        EXPECT_NEAR(top_left.x, s.x - s.hw - p.down_axis.x * s.hh, 1e-3);
+        EXPECT_NEAR(top_left.y, s.y - s.hh, 1e-3);
+    }
+    EXPECT_EQ(Rand(), next_after_reference) << "the same number of values drawn";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Seeded, WeatherRun, ::testing::Values(
+    RunCase{Kind::Sparkle, "sparkle", 0.8f, 1},
+    RunCase{Kind::Sparkle, "sparkle", 2.5f, 4242},
+    RunCase{Kind::Ray,     "ray",     0.6f, 5},
+    RunCase{Kind::Ray,     "ray",     3.0f, 777}),
+    [](const ::testing::TestParamInfo<RunCase>& info) {
+        return std::string(info.param.name) + "_" + std::to_string(info.param.seed);
+    });
+// clang-format on
 
 }  // namespace
 }  // namespace vellumo
