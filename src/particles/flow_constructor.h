@@ -42,11 +42,6 @@ public:
     // timeline's opacity, truncated.
     std::uint32_t ParticleCount() const override;
 
-    // The stream's direction (length 1) and the sideways direction of the wobble, in
-    // picture space, for the current flow angle.
-    Vec3 StreamDirection() const { return stream_; }
-    Vec3 SideDirection() const { return side_; }
-
     // Counter-clockwise on screen from the right: 90 is up, 270 down.
     MediaParamT<std::uint32_t> flow_angle{0};
     MediaFloat<std::uint32_t> wobble{3.0f, 0.0f, 0};        // percent; × 3 pixels per second
@@ -63,6 +58,8 @@ protected:
 private:
     void OnAngleChanged(std::uint32_t angle);
 
+    // The stream's direction (length 1) and the sideways direction of the wobble, in
+    // picture space, for the current flow angle.
     Vec3 stream_{1, 0, 0};
     Vec3 side_{0, 1, 0};
     float stream_turn_ = 0;
