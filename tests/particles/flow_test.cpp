@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "params/random.h"
@@ -185,6 +186,26 @@ TEST_F(Flows, FadingFlowDrawsTheCountTimesTheOpacity) {
         EXPECT_EQ(flow.ParticleCount(), c.drawn) << c.count << " at " << flow.timeline.Opacity();
         EXPECT_EQ(flow.BoundedParticleCount(), c.count) << "all are written";
     }
+}
+
+TEST_F(Flows, FadingFlowWritesEverySpriteAndDrawsTheFirstOnes) {
+    testing::SpriteWorld world(200, 100, false);
+    world.world.AddSolidImage(testing::SpriteLink(), 8, 8, 0xFFFFFFFFu);
+    VL_FlowConstructor flow;
+    testing::CoverImage(flow);
+    flow.sprite_image = testing::SpriteLink();
+    flow.sprite_size.Set(8);
+    flow.particle_count.Set(10);
+    flow.timeline.mode.Set(VL_TimeLineControl::kWindows);
+    flow.timeline.AddWindow({.start = 0, .end = 10, .fade_in_end = 1, .fade_out_start = 9});
+    VL_SpriteArrayObj& object = world.Add(flow);
+    world.world.recording->calls.clear();
+    world.Frame(0.55f);
+    ASSERT_NEAR(object.Sprites().timeline.Opacity(), 0.55f, 1e-6);
+    EXPECT_EQ(object.VertexCount(), 40u) << "all ten written";
+    EXPECT_EQ(world.world.recording->Texts("DrawIndexedPrimitive"),
+              (std::vector<std::string>{"DrawIndexedPrimitive TriangleList 0 10"}))
+        << "five drawn";
 }
 
 // [SECTION] Edges
