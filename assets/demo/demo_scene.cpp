@@ -10,6 +10,7 @@
 #include "assets/demo/demo_sounds.h"
 #include "assets/demo/garden_slides.h"
 #include "assets/demo/light_slides.h"
+#include "assets/demo/weather_slides.h"
 #include "assets/pictures.h"
 #include "brushes/background_copy.h"
 #include "brushes/brush_bases.h"
@@ -572,6 +573,8 @@ SceneDocument BuildDemoScene() {
     slides.push_back(GhostSlide(manager,
                                 VL_ImageFileLink(VL_LinkKey{u"demo\\harbour.bmp", kPictureTime}),
                                 kHarbourW, kHarbourH));
+    slides.push_back(ForestLightSlide(manager));
+    slides.push_back(StormSlide(manager));
     slides.push_back(GardenSlide(manager));
     slides.push_back(
         GlassBallSlide(VL_ImageFileLink(VL_LinkKey{u"demo\\harbour.bmp", kPictureTime})));

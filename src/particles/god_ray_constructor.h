@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
+#include "particles/particle.h"
 #include "particles/sprite_prop.h"
+#include "scene/render_object.h"
 
 namespace vellumo {
 
@@ -17,6 +20,16 @@ public:
 
     void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version);
     void WriteRecord(VL_IOF_Virtual& ar) const override;
+
+    std::unique_ptr<VL_ABObj> CreateRenderObject() const override {
+        return CreateSpriteArrayObject();
+    }
+    // A shaft at a random x of the area, as tall as the picture and centred on the area's
+    // middle row, slanted by the ray angle, with a slow sideways drift and a random pulse.
+    void InitParticle(Particle& particle) override;
+    // Every quarter second of item clock half the shafts pick a new drift; the shaft pulses
+    // and is born again elsewhere once faded out.
+    void UpdateParticle(Particle& particle) override;
 
     MediaParamT<std::uint32_t> ray_angle{80};  // degrees; 90 is a vertical shaft
 };

@@ -1,6 +1,8 @@
 #include "particles/particle.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "params/random.h"
 #include "particles/sprite_prop.h"
@@ -97,6 +99,25 @@ void PulseParticle(VL_ParticleSystemCtrl& item, Particle& particle, PulseRebirth
         particle.pulse = item.pulse_max;
         particle.pulse_step = -particle.pulse_step;
     }
+}
+
+float RandomUnit() {
+    return static_cast<float>(Rand()) / static_cast<float>(RandomGenerator::kMax);
+}
+
+Vec3 TurnAboutZ(Vec3 v, float radians) {
+    const float c = std::cos(radians), s = std::sin(radians);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+
+float SlantOfLean(float lean_degrees) {
+    // One degree from flat: a shaft 57 times wider than high is as slanted as a picture gets.
+    constexpr float kFlattest = 57.29f;
+    constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
+    const float slant = 1.0f / std::tan((180.0f - lean_degrees) * kRadiansPerDegree);
+    if (std::isnan(slant))
+        return 0;
+    return std::clamp(slant, -kFlattest, kFlattest);
 }
 
 bool FullyLeft(const ItemRect& r, const Particle& p) {

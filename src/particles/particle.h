@@ -61,6 +61,14 @@ void ColorParticle(const VL_BaseSpriteProp& item, Particle& particle);
 enum class PulseRebirth { No, Yes };
 void PulseParticle(VL_ParticleSystemCtrl& item, Particle& particle, PulseRebirth rebirth);
 
+// rand() / 32767: a random value of [0, 1].
+float RandomUnit();
+// `v` turned about z by `radians`, as the picture's axes turn: (1, 0) goes to (cos, sin).
+Vec3 TurnAboutZ(Vec3 v, float radians);
+// The horizontal part of a down axis leaning from upright: 1 / tan(180° − lean), bounded so
+// that a lean of 0° or 180° gives a very slanted but finite sprite.
+float SlantOfLean(float lean_degrees);
+
 // [SECTION] Bounds tests against the item's rectangle
 
 // Wholly outside one side (absolute half extents).

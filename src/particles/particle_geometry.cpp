@@ -11,7 +11,7 @@ void ParticleGeomArray::SubscribeToCount() {
 }
 
 void ParticleGeomArray::OnCountChanged(std::uint32_t /*stored*/) {
-    const std::uint32_t count = item_.ParticleCount();
+    const std::uint32_t count = item_.BoundedParticleCount();
     if (count == 0)
         return;
     BuildBuffers(count);
@@ -44,7 +44,7 @@ void ParticleGeomArray::AdvanceStrip() {
 }
 
 void ParticleGeomArray::RebuildVertices() {
-    const std::uint32_t count = item_.ParticleCount();
+    const std::uint32_t count = item_.BoundedParticleCount();
     if (SpriteCapacity() != count || Batches().empty() || count > particles_.size())
         return;
     const bool flip_vertical = item_.flip_vertical.Value() != 0;
@@ -59,7 +59,7 @@ void ParticleGeomArray::RebuildVertices() {
         strip_left = static_cast<float>(frame) / static_cast<float>(frames);
         strip_right = static_cast<float>(frame + 1) / static_cast<float>(frames);
     }
-    const float opacity = item_.timeline.Opacity();
+    const float opacity = item_.ShadeOpacity();
 
     WriteSprites(count, [&](std::uint32_t i) {
         const Particle& p = particles_[i];

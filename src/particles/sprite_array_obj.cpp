@@ -38,7 +38,8 @@ void VL_SpriteArrayObj::Render(VL_ABRender& renderer) {
     const std::shared_ptr<gfx::Texture>& texture = picture_.CurrentTexture();
     if (!texture)
         return;
-    std::uint32_t remaining = sprites_.ParticleCount();
+    // A family may draw fewer than it writes, never more.
+    std::uint32_t remaining = std::min(sprites_.ParticleCount(), sprites_.BoundedParticleCount());
     for (const SpriteBatch& mesh : Batches()) {
         if (remaining == 0)
             break;

@@ -115,12 +115,12 @@ std::uint32_t VL_BaseSpriteProp::NextFrame(std::uint32_t index) const {
     return (index + 1) % StripFrameCount();
 }
 
-std::uint32_t VL_BaseSpriteProp::ParticleCount() const {
+std::uint32_t VL_BaseSpriteProp::BoundedParticleCount() const {
     return BoundedCount(particle_count.Value(), limits::kParticles, "particle count");
 }
 
 std::uint32_t VL_BaseSpriteProp::ShadeColor(std::uint32_t colour) const {
-    return ShadeColor(colour, timeline.Opacity());
+    return ShadeColor(colour, ShadeOpacity());
 }
 
 std::uint32_t VL_BaseSpriteProp::ShadeColor(std::uint32_t colour, float opacity) {

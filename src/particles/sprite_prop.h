@@ -44,8 +44,12 @@ public:
     // The strip frame after `index`.
     virtual std::uint32_t NextFrame(std::uint32_t index) const;
     // Sprites drawn: the particle count, bounded against the particle ceiling.
-    virtual std::uint32_t ParticleCount() const;
-    // The colour with its alpha scaled by the item's current opacity, truncated.
+    virtual std::uint32_t ParticleCount() const { return BoundedParticleCount(); }
+    // Sprites born and written: the stored count, bounded against the particle ceiling.
+    std::uint32_t BoundedParticleCount() const;
+    // The opacity the vertex colours are shaded with: the timeline's current opacity.
+    virtual float ShadeOpacity() const { return timeline.Opacity(); }
+    // The colour with its alpha scaled by ShadeOpacity, truncated.
     std::uint32_t ShadeColor(std::uint32_t colour) const;
     static std::uint32_t ShadeColor(std::uint32_t colour, float opacity);
 

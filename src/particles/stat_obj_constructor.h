@@ -1,10 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "params/media_rectangle.h"
+#include "particles/particle.h"
 #include "particles/sprite_prop.h"
+#include "scene/render_object.h"
 
 namespace vellumo {
 
@@ -21,8 +25,26 @@ public:
     void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version);
     void WriteRecord(VL_IOF_Virtual& ar) const override;
 
+    std::unique_ptr<VL_ABObj> CreateRenderObject() const override {
+        return CreateSpriteArrayObject();
+    }
+    // Stands at the placement's centre, turned by the rotation; the placement's edges become
+    // the sprite's bounding box.
+    void InitParticle(Particle& particle) override;
+    // The bounding box of the sprite rather than the item's area.
+    std::array<Vec3, 4> GetAreaQuad() const override;
+    bool HitTest(float x, float y) const override;
+
     MediaRectangle placement;
     MediaParamT<std::uint32_t> rotation{0};  // counter-clockwise on screen, degrees
+
+protected:
+    // The turn of the last birth in radians, clockwise on screen (negative for a
+    // counter-clockwise rotation).
+    float Turn() const { return turn_; }
+
+private:
+    float turn_ = 0;
 };
 
 // A static object that sways about its foot.
@@ -35,6 +57,12 @@ public:
 
     void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version);
     void WriteRecord(VL_IOF_Virtual& ar) const override;
+
+    // Leans with the item clock about the middle of its bottom edge, which stays put.
+    void UpdateParticle(Particle& particle) override;
+    // The timeline's opacity only in time mode 1; otherwise the fading timeline slows the
+    // sway instead.
+    float ShadeOpacity() const override;
 
     float sway_amplitude = 1.5f;  // degrees each way
     float unused_value = 0;       // copied with the item, never stored, no behaviour
@@ -50,6 +78,9 @@ public:
 
     void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version);
     void WriteRecord(VL_IOF_Virtual& ar) const override;
+
+    // A random strip frame other than `index`; a strip of one frame stays on it.
+    std::uint32_t NextFrame(std::uint32_t index) const override;
 };
 
 }  // namespace vellumo

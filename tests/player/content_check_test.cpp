@@ -27,7 +27,6 @@
 #include "generators/smoke.h"
 #include "lights/flame_light.h"
 #include "lights/register_lights.h"
-#include "particles/sparkle_constructor.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/recording.h"
 #include "platform/log/warn.h"
@@ -35,6 +34,7 @@
 #include "resources/doc_res_manager.h"
 #include "scene/render_object.h"
 #include "scene/slide_show.h"
+#include "text/static_text_constructor.h"
 
 namespace vellumo {
 
@@ -72,17 +72,17 @@ protected:
         return path;
     }
 
-    // Two slides: a flame layer with two sparkle systems and a smoke generator, then a plain
-    // layer with another sparkle system.
+    // Two slides: a flame layer with two text items and a smoke generator, then a plain
+    // layer with another text item.
     std::filesystem::path UnplayedScene() {
         SceneDocument document;
         auto first = std::make_shared<VL_SlideContainer>();
         first->image_layer = std::make_shared<VL_FlameLight>();
-        first->visual_items.push_back(std::make_unique<VL_SparkleConstructor>());
+        first->visual_items.push_back(std::make_unique<VL_StaticTextConstructor>());
         first->visual_items.push_back(std::make_unique<VL_Smoke>());
-        first->visual_items.push_back(std::make_unique<VL_SparkleConstructor>());
+        first->visual_items.push_back(std::make_unique<VL_StaticTextConstructor>());
         auto second = std::make_shared<VL_SlideContainer>();
-        second->visual_items.push_back(std::make_unique<VL_SparkleConstructor>());
+        second->visual_items.push_back(std::make_unique<VL_StaticTextConstructor>());
         document.slide_show->slides = {first, second};
         return Write("unplayed.vlx", WriteDocument(document));
     }
@@ -91,7 +91,7 @@ protected:
 };
 
 const std::vector<NotPlayed> kUnplayed = {
-    {NotPlayedKind::ItemClass, "VL_SparkleConstructor"},
+    {NotPlayedKind::ItemClass, "VL_StaticTextConstructor"},
     {NotPlayedKind::ItemClass, "VL_Smoke"},
     {NotPlayedKind::LayerClass, "VL_FlameLight"},
 };
@@ -115,7 +115,7 @@ TEST_F(ContentCheckTest, PlayingSaysEachClassOnceNamingTheDocument) {
     }
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string label = "vellumo: " + path.string() + ": ";
-    EXPECT_EQ(err, label + "'VL_SparkleConstructor' items are not played yet\n" + label +
+    EXPECT_EQ(err, label + "'VL_StaticTextConstructor' items are not played yet\n" + label +
                        "'VL_Smoke' items are not played yet\n" + label +
                        "'VL_FlameLight' slides show their picture; the layer's own effect is "
                        "not played yet\n");
@@ -191,9 +191,9 @@ TEST_F(ContentCheckTest, WhatIsReportedIsDerivedFromTheClassesThemselves) {
     std::sort(classes.begin(), classes.end(), by_kind_and_name);
     std::sort(expected.begin(), expected.end(), by_kind_and_name);
     EXPECT_EQ(classes, expected);
-    // Today's families: sparkles are not played, the move brush is, and the plain layer is.
-    EXPECT_THAT(classes,
-                ::testing::Contains(NotPlayed{NotPlayedKind::ItemClass, "VL_SparkleConstructor"}));
+    // Today's families: clocks are not played, the move brush is, and the plain layer is.
+    EXPECT_THAT(classes, ::testing::Contains(
+                             NotPlayed{NotPlayedKind::ItemClass, "VL_StaticTextConstructor"}));
     EXPECT_THAT(
         classes,
         ::testing::Not(::testing::Contains(NotPlayed{NotPlayedKind::ItemClass, "VL_MoveFX"})));

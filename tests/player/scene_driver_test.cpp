@@ -21,11 +21,11 @@
 #include "assets/demo/embedded_demo.h"
 #include "brushes/fx_constructor.h"
 #include "document/document.h"
-#include "objects3d/array_3d_in_2d.h"
-#include "objects3d/butterfly_clock.h"
 #include "lights/glass_ball_light.h"
 #include "lights/lake_light.h"
 #include "lights/water_ring_light.h"
+#include "objects3d/array_3d_in_2d.h"
+#include "objects3d/butterfly_clock.h"
 #include "particles/sprite_prop.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/recording.h"
@@ -171,7 +171,7 @@ TEST_F(SceneDriverTest, FirstFrameSplashSecondLoadsThirdPlays) {
     Frame(driver, *device, 0);
     EXPECT_TRUE(slot.loaded);
     ASSERT_TRUE(slot.slide_show);
-    EXPECT_EQ(slot.slide_show->slides.size(), 13u);  // the demo
+    EXPECT_EQ(slot.slide_show->slides.size(), 15u);  // the demo
     EXPECT_EQ(CurrentDocResManager(), slot.resource_manager.get());
     EXPECT_TRUE(recording_->Texts("Draw").empty());
     EXPECT_TRUE(recording_->Texts("Clear").empty());
@@ -342,7 +342,7 @@ TEST(DemoScene, HasItsSlidesWithTheirPicturesAndReadsBackAsWritten) {
     const auto embedded = EmbeddedDemoScene();
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), embedded.begin(), embedded.end()));
     const SceneDocument document = ReadDocument(bytes);
-    ASSERT_EQ(document.slide_show->slides.size(), 13u);
+    ASSERT_EQ(document.slide_show->slides.size(), 15u);
     const auto& slides = document.slide_show->slides;
     EXPECT_EQ(slides[0]->image_layer->image.Key(), (VL_LinkKey{u"common_res.dll", 5}));
     EXPECT_EQ(slides[0]->image_layer->camera.mode.Value(), 0);
@@ -372,8 +372,9 @@ TEST(DemoScene, HasItsSlidesWithTheirPicturesAndReadsBackAsWritten) {
     }
     // Slides are found by name, so that slides added to the demo leave these checks alone.
     const auto named = [&](std::u16string_view name) -> const VL_SlideContainer& {
-        const auto at = std::find_if(slides.begin(), slides.end(),
-                                     [&](const auto& slide) { return slide->name.Value() == name; });
+        const auto at = std::find_if(slides.begin(), slides.end(), [&](const auto& slide) {
+            return slide->name.Value() == name;
+        });
         EXPECT_NE(at, slides.end()) << ToUtf8(vl_string(name));
         return at != slides.end() ? **at : *slides.front();
     };
@@ -392,6 +393,16 @@ TEST(DemoScene, HasItsSlidesWithTheirPicturesAndReadsBackAsWritten) {
     ASSERT_NE(lake, nullptr);
     EXPECT_TRUE(document.resources->GuidImages().contains(lake->bump_key));
     EXPECT_NE(dynamic_cast<const VL_WaterRingLight*>(named(u"Pool").image_layer.get()), nullptr);
+    // Weather and light: every sprite's picture is carried by the document.
+    for (const auto* name : {u"Forest light", u"Storm"}) {
+        const auto& items = named(name).visual_items;
+        ASSERT_GE(items.size(), 4u) << ToUtf8(vl_string(name));
+        for (const auto& item : items) {
+            const auto& sprites = dynamic_cast<const VL_BaseSpriteProp&>(*item);
+            EXPECT_TRUE(document.resources->ImageFiles().contains(sprites.sprite_image.Key()))
+                << ToUtf8(sprites.name);
+        }
+    }
     EXPECT_EQ(WriteDocument(document), bytes);
 }
 
