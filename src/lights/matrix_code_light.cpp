@@ -313,7 +313,9 @@ void VL_MatrixCodeLight::RenderBackground(bool flag) {
             VL_2D_Light::RenderBackground(flag);
             break;
         case kPictureAsBrightness:
-            device->Clear(gfx::ClearFlags::Target, 0x00000000u, 1.0f, 0);
+            // Opaque: a transparent clear would leave the frame itself see-through where no
+            // glyph falls.
+            device->Clear(gfx::ClearFlags::Target, 0xFF000000u, 1.0f, 0);
             break;
         default:
             break;

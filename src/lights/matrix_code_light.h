@@ -47,7 +47,7 @@ public:
     void SetPicturePosition(std::int32_t position) override;
     // Keeps the time only: the camera moves when the frame is drawn.
     void FrameMove(float time) override;
-    // One simulation step, then the picture (mode 0), transparent black (mode 1) or nothing
+    // One simulation step, then the picture (mode 0), black (mode 1) or nothing
     // (mode 2) under the glyphs.
     void RenderBackground(bool flag) override;
     void DrawScreenSprite(const ScreenQuad& quad) override;

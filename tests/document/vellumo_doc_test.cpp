@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "document/document.h"
-#include "lights/flame_light.h"
+#include "lights/water_ring_light.h"
 #include "particles/sparkle_constructor.h"
 #include "platform/modules/pe_builder.h"
 #include "scene/slide_show.h"
@@ -189,7 +189,7 @@ TEST_F(VellumoDoc, CheckListsWhatWillNotPlayAndExitsWithOneForIt) {
 
     SceneDocument document;
     auto slide = std::make_shared<VL_SlideContainer>();
-    slide->image_layer = std::make_shared<VL_FlameLight>();
+    slide->image_layer = std::make_shared<VL_WaterRingLight>();
     slide->visual_items.push_back(std::make_unique<VL_SparkleConstructor>());
     slide->visual_items.push_back(std::make_unique<VL_SparkleConstructor>());
     document.slide_show->slides.push_back(slide);
@@ -198,7 +198,7 @@ TEST_F(VellumoDoc, CheckListsWhatWillNotPlayAndExitsWithOneForIt) {
     EXPECT_EQ(r.exit_code, 1) << r.err;
     EXPECT_EQ(r.out, sparkles.string() + ": 'VL_SparkleConstructor' items are not played yet\n" +
                          sparkles.string() +
-                         ": 'VL_FlameLight' slides show their picture; the layer's own effect "
+                         ": 'VL_WaterRingLight' slides show their picture; the layer's own effect "
                          "is not played yet\n");
     EXPECT_EQ(r.err, "");
 

@@ -49,14 +49,13 @@ TEST(MatrixCodeSimulation, AScrollingDropMovesTheColumnDownOneRowAFrame) {
                                         .sparkle = false,
                                         .column_start_mode = 0,
                                         .glyph_slots = 5};
-    ScopedRandomScript script(
-        {// Frame 1: no pause; starts (chance 1), 1 % 4 + 3 = 4 glyphs, pause 0 + 0, kept
-         // (0 % 4 == 0); no spinner move.
-         1, 0, 1, 0, 0, 0, 1,
-         // Frame 2: glyph 2 % 5 + 1 = 3; no pause; no spinner move.
-         2, 1, 1,
-         // Frame 3: glyph 1; frame 4: glyph 5.
-         0, 1, 1, 4, 1, 1});
+    ScopedRandomScript script({// Frame 1: no pause; starts (chance 1), 1 % 4 + 3 = 4 glyphs, pause
+                               // 0 + 0, kept (0 % 4 == 0); no spinner move.
+                               1, 0, 1, 0, 0, 0, 1,
+                               // Frame 2: glyph 2 % 5 + 1 = 3; no pause; no spinner move.
+                               2, 1, 1,
+                               // Frame 3: glyph 1; frame 4: glyph 5.
+                               0, 1, 1, 4, 1, 1});
     Simulation simulation(1, 4, settings);
     simulation.Step(false);
     EXPECT_EQ(GlyphColumn(simulation, 0), (std::vector<std::uint32_t>{0, 0, 0, 0}));
@@ -259,8 +258,8 @@ TEST_F(MatrixCodeLightTest, GlyphsFallOverThePictureAndBrightness100HidesThem) {
     EXPECT_EQ(PixelsOff(DrawFrames(30), kBlue), 0);
 }
 
-// Over a black picture in background mode 1 only glowing glyphs and spinners show: green
-// (steady) never appears, red (glowing) does.
+// Over a black picture in background mode 1 only glowing glyphs and spinners show on the
+// black: green (steady) never appears, red (glowing) does.
 TEST_F(MatrixCodeLightTest, BrightnessFromABlackPictureHidesSteadyGlyphs) {
     light_.cell_size.Set(8);
     light_.density.Set(100);

@@ -25,7 +25,7 @@
 #include "document/document.h"
 #include "document/register_classes.h"
 #include "generators/smoke.h"
-#include "lights/flame_light.h"
+#include "lights/water_ring_light.h"
 #include "lights/register_lights.h"
 #include "particles/sparkle_constructor.h"
 #include "platform/gfx/device.h"
@@ -77,7 +77,7 @@ protected:
     std::filesystem::path UnplayedScene() {
         SceneDocument document;
         auto first = std::make_shared<VL_SlideContainer>();
-        first->image_layer = std::make_shared<VL_FlameLight>();
+        first->image_layer = std::make_shared<VL_WaterRingLight>();
         first->visual_items.push_back(std::make_unique<VL_SparkleConstructor>());
         first->visual_items.push_back(std::make_unique<VL_Smoke>());
         first->visual_items.push_back(std::make_unique<VL_SparkleConstructor>());
@@ -93,7 +93,7 @@ protected:
 const std::vector<NotPlayed> kUnplayed = {
     {NotPlayedKind::ItemClass, "VL_SparkleConstructor"},
     {NotPlayedKind::ItemClass, "VL_Smoke"},
-    {NotPlayedKind::LayerClass, "VL_FlameLight"},
+    {NotPlayedKind::LayerClass, "VL_WaterRingLight"},
 };
 
 TEST_F(ContentCheckTest, PlayingSaysEachClassOnceNamingTheDocument) {
@@ -117,7 +117,7 @@ TEST_F(ContentCheckTest, PlayingSaysEachClassOnceNamingTheDocument) {
     const std::string label = "vellumo: " + path.string() + ": ";
     EXPECT_EQ(err, label + "'VL_SparkleConstructor' items are not played yet\n" + label +
                        "'VL_Smoke' items are not played yet\n" + label +
-                       "'VL_FlameLight' slides show their picture; the layer's own effect is "
+                       "'VL_WaterRingLight' slides show their picture; the layer's own effect is "
                        "not played yet\n");
 }
 

@@ -3,6 +3,9 @@
 // loaded.
 
 #include "player/scene_driver.h"
+#include "lights/flame_light.h"
+#include "lights/matrix_code_light.h"
+#include "lights/underwater_light.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -166,7 +169,7 @@ TEST_F(SceneDriverTest, FirstFrameSplashSecondLoadsThirdPlays) {
     Frame(driver, *device, 0);
     EXPECT_TRUE(slot.loaded);
     ASSERT_TRUE(slot.slide_show);
-    EXPECT_EQ(slot.slide_show->slides.size(), 9u);  // the demo
+    EXPECT_EQ(slot.slide_show->slides.size(), 12u);  // the demo
     EXPECT_EQ(CurrentDocResManager(), slot.resource_manager.get());
     EXPECT_TRUE(recording_->Texts("Draw").empty());
     EXPECT_TRUE(recording_->Texts("Clear").empty());
@@ -330,14 +333,14 @@ TEST_F(SceneDriverTest, DocumentThatCannotBeLoadedGivesTheErrorValueAndOneLine) 
     }
 }
 
-TEST(DemoScene, IsNineSlidesWithTheirPicturesAndReadsBackAsWritten) {
+TEST(DemoScene, IsTwelveSlidesWithTheirPicturesAndReadsBackAsWritten) {
     const auto bytes = DemoSceneBytes();
     EXPECT_EQ(bytes, DemoSceneBytes());  // made the same way every time
     // The player carries the document the build wrote from the same description.
     const auto embedded = EmbeddedDemoScene();
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), embedded.begin(), embedded.end()));
     const SceneDocument document = ReadDocument(bytes);
-    ASSERT_EQ(document.slide_show->slides.size(), 9u);
+    ASSERT_EQ(document.slide_show->slides.size(), 12u);
     const auto& slides = document.slide_show->slides;
     EXPECT_EQ(slides[0]->image_layer->image.Key(), (VL_LinkKey{u"common_res.dll", 5}));
     EXPECT_EQ(slides[0]->image_layer->camera.mode.Value(), 0);
@@ -365,6 +368,11 @@ TEST(DemoScene, IsNineSlidesWithTheirPicturesAndReadsBackAsWritten) {
             EXPECT_TRUE(document.resources->ImageFiles().contains(sprites.sprite_image.Key()));
         }
     }
+    // The lights read back as themselves; the fish swim under the water too.
+    EXPECT_NE(dynamic_cast<const VL_FlameLight*>(slides[9]->image_layer.get()), nullptr);
+    EXPECT_NE(dynamic_cast<const FakeUndervater*>(slides[10]->image_layer.get()), nullptr);
+    EXPECT_FALSE(slides[10]->visual_items.empty());
+    EXPECT_NE(dynamic_cast<const VL_MatrixCodeLight*>(slides[11]->image_layer.get()), nullptr);
     EXPECT_EQ(WriteDocument(document), bytes);
 }
 
