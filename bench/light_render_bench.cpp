@@ -39,6 +39,8 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
+// The replaced pair calls malloc and free itself; GCC does not see that they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
     std::free(p);
 }
