@@ -8,6 +8,7 @@
 
 #include "assets/demo/creature_slides.h"
 #include "assets/demo/demo_sounds.h"
+#include "assets/demo/flame_underwater_code_slides.h"
 #include "assets/demo/garden_slides.h"
 #include "assets/demo/light_slides.h"
 #include "assets/demo/weather_slides.h"
@@ -580,6 +581,9 @@ SceneDocument BuildDemoScene() {
         GlassBallSlide(VL_ImageFileLink(VL_LinkKey{u"demo\\harbour.bmp", kPictureTime})));
     slides.push_back(LakeSlide(manager));
     slides.push_back(PoolSlide(VL_ImageFileLink(VL_LinkKey{u"demo\\aurora.bmp", kPictureTime})));
+    slides.push_back(WildfireSlide());
+    slides.push_back(UnderWaterSlide(manager));
+    slides.push_back(CodeRainSlide());
     return document;
 }
 

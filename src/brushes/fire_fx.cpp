@@ -106,6 +106,20 @@ void VL_FireFX::BindFireAnimation(const RenderMesh& mesh) {
     effect->SetFloatArray("c13", c13);
 }
 
+void VL_FireFX::BindFireLook() {
+    gfx::Effect* effect = BrushEffect();
+    if (effect == nullptr)
+        return;
+    const std::array<float, 3> c1 = ColourOf(colour1);
+    const std::array<float, 3> c2 = ColourOf(colour2);
+    const std::array<float, 3> difference = {c1[0] - c2[0], c1[1] - c2[1], c1[2] - c2[2]};
+    effect->SetFloatArray("ColorK1", c2);
+    effect->SetFloatArray("ColorK2", difference);
+    const float intensity = Intensity();
+    effect->SetFloat("Brightness", intensity * intensity * brightness.Result());
+    effect->SetFloat("Density", intensity * (density.Result() + 1.0f) - 1.0f);
+}
+
 void VL_FireFX::Render(VL_ABRender& renderer) {
     gfx::Effect* effect = BrushEffect();
     if (effect == nullptr)
@@ -116,17 +130,10 @@ void VL_FireFX::Render(VL_ABRender& renderer) {
         context.picture_position == kPictureOffscreen
             ? std::array<float, 2>{1.0f, 1.0f}
             : std::array<float, 2>{context.fill_ratio_x, context.fill_ratio_y};
-    const std::array<float, 3> c1 = ColourOf(colour1);
-    const std::array<float, 3> c2 = ColourOf(colour2);
-    const std::array<float, 3> difference = {c1[0] - c2[0], c1[1] - c2[1], c1[2] - c2[2]};
-    effect->SetFloatArray("ColorK1", c2);
-    effect->SetFloatArray("ColorK2", difference);
+    BindFireLook();
     effect->SetFloatArray("bg_scale_factor", bg_scale_factor);
     effect->SetTexture("Mask", MaskTexture());
     effect->SetTexture("Background", renderer.BackgroundTexture());
-    const float intensity = Intensity();
-    effect->SetFloat("Brightness", intensity * intensity * brightness.Result());
-    effect->SetFloat("Density", intensity * (density.Result() + 1.0f) - 1.0f);
     if (fx_mode.Value() != 0) {
         effect->SetTechnique("DrawBackground");
         renderer.DrawWithEffect(renderer.ImageQuad(), effect);

@@ -42,6 +42,10 @@ public:
     // The matrices, the textures and the three scroll offsets on the effect; shared with the
     // flame light, which draws its own quad.
     void BindFireAnimation(const RenderMesh& mesh);
+    // The fire's own colours, "Brightness" and "Density" on the effect, which brushes of the
+    // same link share: the flame light sets them before its band so that no other fire's
+    // values show in it.
+    void BindFireLook();
     // The animation, the colours, "bg_scale_factor", "Mask", "Background", "Brightness" and
     // "Density", then the grid through "Main". In FX mode the picture so far is laid under
     // the flames first: the target the layer hands a reader starts empty.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -26,6 +27,12 @@ public:
         MediaSpeedParam speed{0.001f, 0.0f, 50};
         UINTSclaleTo<float> strength{0.002f, 0.0f, 25};
         UINTSclaleTo<float> bump_scale{-0.009f, 1.0f, 88};
+
+        // Run time: the picture area, the loaded effect and bump texture, H ÷ W.
+        RenderMesh quad;
+        std::shared_ptr<gfx::Effect> loaded_effect;
+        std::shared_ptr<gfx::Texture> bump_texture;
+        float aspect = 1.0f;
     };
 
     // The fire keeps the brush's defaults but for its pattern (resource 7) and noise
@@ -37,6 +44,29 @@ public:
     void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version);
     void WriteRecord(VL_IOF_Virtual& ar) const override;
 
+    // --- Run time ---
+
+    // The picture, the haze's quad, bump map and effect (heat goes off without the effect),
+    // the band and the fire's own device objects.
+    void CreateDeviceObjects() override;
+    // The plain layer's states, then the flame's: no culling, clamped picture, blending on.
+    void RestoreDeviceObjects() override;
+    // The picture, then the haze quad and the band laid over it again.
+    void ReloadImage() override;
+    // The fire's phase, the camera and the haze's drift and strength.
+    void FrameMove(float time) override;
+    // The picture on white, then the flame band through the fire's "AsEffect".
+    void RenderBackground(bool flag) override;
+    // With heat on, ends the offscreen chain and draws the slide through the haze into the
+    // real target; then the borders.
+    void RenderOverlay(bool flag) override;
+    bool NeedsOffscreen() const override { return heat_on.Value() == 1; }
+
+    // The band's top and bottom edges in picture pixels: 0.65 H tall, its bottom moved down
+    // by 0.5 % of H per unit of the offset.
+    static std::array<float, 2> BandEdges(float height, std::uint32_t offset);
+    const RenderMesh& FlameQuad() const { return flame_quad_; }
+
     MediaParamT<std::int32_t> flames_on{1};
     MediaParamT<std::int32_t> heat_on{1};  // 1: the slide needs the offscreen pair for the haze
     MediaParamT<std::uint32_t> flame_offset{0};  // moves the band down by 0.5 % of H per unit
@@ -44,6 +74,11 @@ public:
     // fields its version lacks take the brush's own defaults.
     std::unique_ptr<VL_FireFX> fire;
     HeatHaze heat;
+
+private:
+    void LayQuads();
+
+    RenderMesh flame_quad_;
 };
 
 }  // namespace vellumo

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "archive/item.h"
 #include "lights/placement.h"
@@ -132,6 +133,10 @@ protected:
     void SetTransforms(gfx::Device& device, const Mat4& local) const;
     // The device of the frame being drawn; only between BeginFrame and EndFrame.
     gfx::Device* FrameDevice() const;
+    // What brushes that read the picture so far bind as "Background".
+    void SetBackgroundTexture(std::shared_ptr<gfx::Texture> texture) {
+        background_texture_ = std::move(texture);
+    }
 
 private:
     void LoadPicture();

@@ -23,12 +23,14 @@ void RegisterLightClasses() {
 }
 
 bool LayerClassPlays(std::u16string_view class_name) {
-    // The other variants draw their picture through the plain layer until their effects exist.
     constexpr std::u16string_view kPlayed[] = {
         VL_2D_Light::kClassName,
         VL_GlassBallLight::kClassName,
         FakeLake2D::kClassName,
         VL_WaterRingLight::kClassName,
+        VL_FlameLight::kClassName,
+        VL_MatrixCodeLight::kClassName,
+        FakeUndervater::kClassName,
     };
     for (const std::u16string_view played : kPlayed) {
         if (class_name == played)

@@ -24,4 +24,20 @@ void FakeUndervater::WriteRecord(VL_IOF_Virtual& ar) const {
     VL_2D_Light::WriteRecord(ar);
 }
 
+void FakeUndervater::CreateDeviceObjects() {
+    VL_2D_Light::CreateDeviceObjects();
+    brush->CreateDeviceObjects(nullptr);
+}
+
+void FakeUndervater::FrameMove(float time) {
+    VL_2D_Light::FrameMove(time);
+    brush->FrameMove(time);
+}
+
+void FakeUndervater::RenderOverlay(bool flag) {
+    SetBackgroundTexture(EndOffscreen(false).Current());
+    brush->Render(*this);
+    VL_2D_Light::RenderOverlay(flag);
+}
+
 }  // namespace vellumo

@@ -24,6 +24,17 @@ public:
     void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version);
     void WriteRecord(VL_IOF_Virtual& ar) const override;
 
+    // --- Run time ---
+
+    // The picture, then the brush's effect (no mask).
+    void CreateDeviceObjects() override;
+    // The camera, then the brush's phase.
+    void FrameMove(float time) override;
+    // Ends the offscreen chain and redraws the slide through the brush into the real
+    // target; then the borders.
+    void RenderOverlay(bool flag) override;
+    bool NeedsOffscreen() const override { return true; }
+
     // Held by the light alone, never null; a stored brush record replaces it whole.
     std::unique_ptr<VL_UnderwaterFX> brush;
 };

@@ -21,5 +21,9 @@ inline constexpr std::uint32_t kFrames = 4096;
 inline constexpr std::uint32_t kInstances = 4096;
 // Cells of a simulation grid (water heights, glyph columns).
 inline constexpr std::uint32_t kGridCells = 1u << 20;
+// Glyph cells of the matrix code, one drawn quad each; past it the cells grow.
+inline constexpr std::uint32_t kGlyphCells = 1u << 18;
+// Spinner cells of the matrix code, placed anew every few hundred frames.
+inline constexpr std::uint32_t kSpinners = 1u << 16;
 
 }  // namespace vellumo::limits

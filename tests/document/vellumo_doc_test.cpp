@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "document/document.h"
-#include "lights/flame_light.h"
-#include "particles/sparkle_constructor.h"
+#include "generators/smoke.h"
+#include "lights/water_ring_light.h"
 #include "platform/modules/pe_builder.h"
 #include "scene/slide_show.h"
 #include "support/fixture_bytes.h"
@@ -189,17 +189,14 @@ TEST_F(VellumoDoc, CheckListsWhatWillNotPlayAndExitsWithOneForIt) {
 
     SceneDocument document;
     auto slide = std::make_shared<VL_SlideContainer>();
-    slide->image_layer = std::make_shared<VL_FlameLight>();
-    slide->visual_items.push_back(std::make_unique<VL_SparkleConstructor>());
-    slide->visual_items.push_back(std::make_unique<VL_SparkleConstructor>());
+    slide->image_layer = std::make_shared<VL_WaterRingLight>();
+    slide->visual_items.push_back(std::make_unique<VL_Smoke>());
+    slide->visual_items.push_back(std::make_unique<VL_Smoke>());
     document.slide_show->slides.push_back(slide);
-    const fs::path sparkles = File("sparkles.vlx", WriteDocument(document));
-    const ToolResult r = Run({"check", sparkles.string()});
+    const fs::path smoke = File("smoke.vlx", WriteDocument(document));
+    const ToolResult r = Run({"check", smoke.string()});
     EXPECT_EQ(r.exit_code, 1) << r.err;
-    EXPECT_EQ(r.out, sparkles.string() + ": 'VL_SparkleConstructor' items are not played yet\n" +
-                         sparkles.string() +
-                         ": 'VL_FlameLight' slides show their picture; the layer's own effect "
-                         "is not played yet\n");
+    EXPECT_EQ(r.out, smoke.string() + ": 'VL_Smoke' items are not played yet\n");
     EXPECT_EQ(r.err, "");
 
     const ToolResult damaged = Run({"check", File("cut.vlx", {1, 2, 3}).string()});

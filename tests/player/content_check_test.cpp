@@ -25,8 +25,8 @@
 #include "document/document.h"
 #include "document/register_classes.h"
 #include "generators/smoke.h"
-#include "lights/flame_light.h"
 #include "lights/register_lights.h"
+#include "lights/water_ring_light.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/recording.h"
 #include "platform/log/warn.h"
@@ -73,7 +73,7 @@ protected:
     }
 
     // Two slides: a flame layer with two text items and a smoke generator, then a plain
-    // layer with another text item.
+    // layer with another text item. Every layer class plays.
     std::filesystem::path UnplayedScene() {
         SceneDocument document;
         auto first = std::make_shared<VL_SlideContainer>();
@@ -93,7 +93,6 @@ protected:
 const std::vector<NotPlayed> kUnplayed = {
     {NotPlayedKind::ItemClass, "VL_StaticTextConstructor"},
     {NotPlayedKind::ItemClass, "VL_Smoke"},
-    {NotPlayedKind::LayerClass, "VL_FlameLight"},
 };
 
 TEST_F(ContentCheckTest, PlayingSaysEachClassOnceNamingTheDocument) {
@@ -116,9 +115,7 @@ TEST_F(ContentCheckTest, PlayingSaysEachClassOnceNamingTheDocument) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string label = "vellumo: " + path.string() + ": ";
     EXPECT_EQ(err, label + "'VL_StaticTextConstructor' items are not played yet\n" + label +
-                       "'VL_Smoke' items are not played yet\n" + label +
-                       "'VL_FlameLight' slides show their picture; the layer's own effect is "
-                       "not played yet\n");
+                       "'VL_Smoke' items are not played yet\n");
 }
 
 TEST_F(ContentCheckTest, CheckListsTheSameWithoutALineOnStderr) {

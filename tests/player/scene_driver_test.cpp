@@ -3,6 +3,9 @@
 // loaded.
 
 #include "player/scene_driver.h"
+#include "lights/flame_light.h"
+#include "lights/matrix_code_light.h"
+#include "lights/underwater_light.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -171,7 +174,7 @@ TEST_F(SceneDriverTest, FirstFrameSplashSecondLoadsThirdPlays) {
     Frame(driver, *device, 0);
     EXPECT_TRUE(slot.loaded);
     ASSERT_TRUE(slot.slide_show);
-    EXPECT_EQ(slot.slide_show->slides.size(), 15u);  // the demo
+    EXPECT_EQ(slot.slide_show->slides.size(), 18u);  // the demo
     EXPECT_EQ(CurrentDocResManager(), slot.resource_manager.get());
     EXPECT_TRUE(recording_->Texts("Draw").empty());
     EXPECT_TRUE(recording_->Texts("Clear").empty());
@@ -342,7 +345,7 @@ TEST(DemoScene, HasItsSlidesWithTheirPicturesAndReadsBackAsWritten) {
     const auto embedded = EmbeddedDemoScene();
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), embedded.begin(), embedded.end()));
     const SceneDocument document = ReadDocument(bytes);
-    ASSERT_EQ(document.slide_show->slides.size(), 15u);
+    ASSERT_EQ(document.slide_show->slides.size(), 18u);
     const auto& slides = document.slide_show->slides;
     EXPECT_EQ(slides[0]->image_layer->image.Key(), (VL_LinkKey{u"common_res.dll", 5}));
     EXPECT_EQ(slides[0]->image_layer->camera.mode.Value(), 0);
@@ -403,6 +406,14 @@ TEST(DemoScene, HasItsSlidesWithTheirPicturesAndReadsBackAsWritten) {
                 << ToUtf8(sprites.name);
         }
     }
+    // The flame, underwater and code lights read back as themselves; the fish swim under
+    // the water too.
+    EXPECT_NE(dynamic_cast<const VL_FlameLight*>(named(u"Wildfire").image_layer.get()), nullptr);
+    const VL_SlideContainer& under_water = named(u"Under water");
+    EXPECT_NE(dynamic_cast<const FakeUndervater*>(under_water.image_layer.get()), nullptr);
+    EXPECT_FALSE(under_water.visual_items.empty());
+    EXPECT_NE(dynamic_cast<const VL_MatrixCodeLight*>(named(u"Code rain").image_layer.get()),
+              nullptr);
     EXPECT_EQ(WriteDocument(document), bytes);
 }
 

@@ -57,7 +57,7 @@ std::span<const EffectDef> EffectTable() {
     static const std::vector<EffectDef> table = [] {
         std::vector<EffectDef> all(kEffects.begin(), kEffects.end());
         for (std::span<const EffectDef> family :
-             {BrushEffects(), OverlayBrushEffects(), WaterAndFireEffects()})
+             {BrushEffects(), OverlayBrushEffects(), WaterAndFireEffects(), HeatHazeEffects()})
             all.insert(all.end(), family.begin(), family.end());
         return all;
     }();

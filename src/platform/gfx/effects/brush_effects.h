@@ -17,5 +17,8 @@ std::span<const EffectDef> OverlayBrushEffects();
 // The waves (77), underwater (88), water (90) and fire (92) programs
 // (water_fire_effects.cpp).
 std::span<const EffectDef> WaterAndFireEffects();
+// The flame light's heat haze (63), which distorts the finished slide
+// (heat_haze_effect.cpp).
+std::span<const EffectDef> HeatHazeEffects();
 
 }  // namespace vellumo::gfx
