@@ -53,6 +53,16 @@ std::shared_ptr<Effect> Effect::FromModule(Device& device, std::string_view modu
     return nullptr;
 }
 
+std::shared_ptr<Effect> Effect::ForClass(Device& device, std::string_view item_class,
+                                         std::span<const uint8_t> bytes, bool& declared) {
+    const EffectDef* def = EffectOfClass(item_class);
+    if (def == nullptr)
+        return nullptr;
+    declared = bytes.empty() || std::all_of(def->signature.begin(), def->signature.end(),
+                                            [&](std::string_view s) { return Contains(bytes, s); });
+    return std::shared_ptr<Effect>(new Effect(device, *def));
+}
+
 Effect::Effect(Device& device, const EffectDef& def)
     : device_(device),
       def_(def),
