@@ -111,7 +111,8 @@ constexpr std::array<std::string_view, 3> kGlowSignature = {"Blend_Max", "Common
 // within each second ("time" = (f, 1 − f)). "noise_params" = (threshold, scale, contrast):
 // the noise is read at scale × 4 tiles across the sprite, pushes the heat by ± contrast, and
 // heat above 1 − threshold burns. Heat runs from "color2" (cool) to "color1" (hot). Fading
-// out ("phase_3rd".x) eats the heat away; fading in ("phase_1st") flashes it white.
+// out ("phase_3rd".x) eats the heat away; fading in ("phase_1st") flashes it white. The
+// vertex colour gives only the alpha: its colour is the tint, already "color1".
 constexpr std::string_view kExplosionFragment = R"(
 uniform sampler2D GradientTex;
 uniform sampler2D NoiseTex;
@@ -140,7 +141,7 @@ void main() {
     vec3 c = mix(color2, color1, heat) + vec3(phase_1st);
     if (!(vl_finite(c.r) && vl_finite(c.g) && vl_finite(c.b) && vl_finite(burn)))
         discard;
-    frag_color = vec4(clamp(c, 0.0, 1.0) * v_color.rgb, burn * v_color.a);
+    frag_color = vec4(clamp(c, 0.0, 1.0), burn * v_color.a);
 }
 )";
 
