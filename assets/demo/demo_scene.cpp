@@ -8,6 +8,7 @@
 
 #include "assets/demo/creature_slides.h"
 #include "assets/demo/demo_sounds.h"
+#include "assets/demo/effect_slides.h"
 #include "assets/pictures.h"
 #include "brushes/background_copy.h"
 #include "brushes/brush_bases.h"
@@ -570,6 +571,7 @@ SceneDocument BuildDemoScene() {
     slides.push_back(GhostSlide(manager,
                                 VL_ImageFileLink(VL_LinkKey{u"demo\\harbour.bmp", kPictureTime}),
                                 kHarbourW, kHarbourH));
+    slides.push_back(SparkTowersSlide(manager));
     return document;
 }
 

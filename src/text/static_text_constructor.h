@@ -28,9 +28,7 @@ public:
 
     // Not drawn yet: the item keeps the inert render object of items that do not play, and
     // sets nothing on an effect.
-    std::unique_ptr<VL_ABObj> CreateRenderObject() const override {
-        return VL_ABObj_Constructor::CreateRenderObject();
-    }
+    std::unique_ptr<VL_ABObj> CreateRenderObject() const override;
     void PrepareEffect(gfx::Effect& /*effect*/, VL_ABRender& /*renderer*/) override {}
 
     std::uint32_t TextureHeight() const { return first_value.Value(); }

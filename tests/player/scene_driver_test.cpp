@@ -21,6 +21,8 @@
 #include "assets/demo/embedded_demo.h"
 #include "brushes/fx_constructor.h"
 #include "document/document.h"
+#include "particles/explosion_constructor.h"
+#include "particles/glow_effect.h"
 #include "particles/sprite_prop.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/recording.h"
@@ -166,7 +168,7 @@ TEST_F(SceneDriverTest, FirstFrameSplashSecondLoadsThirdPlays) {
     Frame(driver, *device, 0);
     EXPECT_TRUE(slot.loaded);
     ASSERT_TRUE(slot.slide_show);
-    EXPECT_EQ(slot.slide_show->slides.size(), 9u);  // the demo
+    EXPECT_EQ(slot.slide_show->slides.size(), 10u);  // the demo
     EXPECT_EQ(CurrentDocResManager(), slot.resource_manager.get());
     EXPECT_TRUE(recording_->Texts("Draw").empty());
     EXPECT_TRUE(recording_->Texts("Clear").empty());
@@ -330,14 +332,14 @@ TEST_F(SceneDriverTest, DocumentThatCannotBeLoadedGivesTheErrorValueAndOneLine) 
     }
 }
 
-TEST(DemoScene, IsNineSlidesWithTheirPicturesAndReadsBackAsWritten) {
+TEST(DemoScene, IsTenSlidesWithTheirPicturesAndReadsBackAsWritten) {
     const auto bytes = DemoSceneBytes();
     EXPECT_EQ(bytes, DemoSceneBytes());  // made the same way every time
     // The player carries the document the build wrote from the same description.
     const auto embedded = EmbeddedDemoScene();
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), embedded.begin(), embedded.end()));
     const SceneDocument document = ReadDocument(bytes);
-    ASSERT_EQ(document.slide_show->slides.size(), 9u);
+    ASSERT_EQ(document.slide_show->slides.size(), 10u);
     const auto& slides = document.slide_show->slides;
     EXPECT_EQ(slides[0]->image_layer->image.Key(), (VL_LinkKey{u"common_res.dll", 5}));
     EXPECT_EQ(slides[0]->image_layer->camera.mode.Value(), 0);
@@ -364,6 +366,16 @@ TEST(DemoScene, IsNineSlidesWithTheirPicturesAndReadsBackAsWritten) {
             EXPECT_TRUE(sprites.strip_animated);
             EXPECT_TRUE(document.resources->ImageFiles().contains(sprites.sprite_image.Key()));
         }
+    }
+    // The spark towers: a glowing discharge and explosions, their glow and heat pictures
+    // carried by the document.
+    ASSERT_EQ(slides[9]->visual_items.size(), 3u);
+    const auto& arc = dynamic_cast<const VL_DischargeFXConstructor&>(*slides[9]->visual_items[0]);
+    EXPECT_TRUE(document.resources->ImageFiles().contains(arc.overlay_image.Key()));
+    for (int i : {1, 2}) {
+        const auto& blast =
+            dynamic_cast<const VL_ExplosionConstructor&>(*slides[9]->visual_items[i]);
+        EXPECT_TRUE(document.resources->ImageFiles().contains(blast.sprite_image.Key()));
     }
     EXPECT_EQ(WriteDocument(document), bytes);
 }
