@@ -79,9 +79,9 @@ struct EffectScene {
         const gfx::Texture::Locked locked = texture->Lock();
         for (std::uint32_t y = 0; y < h; ++y)
             for (std::uint32_t x = 0; x < w; ++x) {
-                const std::uint32_t texel =
-                    ramp ? 0xFF000000u | (255 - 255 * x / (w - 1)) << 16
-                         : argb ^ ((x * 7 + y * 13) % 64) << 8;  // a little grain
+                const std::uint32_t texel = ramp ? 0xFF000000u | (255 - 255 * x / (w - 1)) << 16
+                                                 : argb ^ ((x * 7 + y * 13) % 64)
+                                                              << 8;  // a little grain
                 std::memcpy(locked.bits + y * locked.pitch + x * 4, &texel, 4);
             }
         texture->Unlock();
