@@ -541,6 +541,16 @@ TEST(EffectOfClass, ADocumentsEffectIsDrawnWithTheProgramOfTheAskingClass) {
     }
 }
 
+TEST(EffectOfClass, AnEmptyLinkReachesNoProgramWithoutAClass) {
+    SpriteWorld world(32, 32, false);
+    EXPECT_EQ(world.world.manager.GetEffect(VL_HLSLEffectFile()), nullptr);
+    EXPECT_EQ(world.world.manager.GetEffect(VL_HLSLEffectFile(), "VL_FogConstructor"), nullptr);
+    const auto effect =
+        world.world.manager.GetEffect(VL_HLSLEffectFile(), "VL_ExplosionConstructor");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->name(), "Explosion");
+}
+
 TEST(EffectOfClass, TheGlowProgramIsNamedByItsModuleId) {
     SpriteWorld world(32, 32, false);
     const auto effect = world.world.manager.GetEffect(VL_HLSLEffectFile(97, u"common_res.dll"),

@@ -45,6 +45,11 @@ std::shared_ptr<Effect> Effect::FromBytes(Device& device, std::span<const uint8_
 }
 
 std::shared_ptr<Effect> Effect::FromModule(Device& device, std::string_view module, uint32_t id) {
+    // An empty link names no module resource, even though an effect documents carry
+    // themselves sits in the table under no module.
+    if (module.empty() || id == 0) {
+        return nullptr;
+    }
     for (const EffectDef& def : EffectTable()) {
         if (def.resource_id == id && EqualsIgnoreCase(def.module, module)) {
             return std::shared_ptr<Effect>(new Effect(device, def));
