@@ -334,18 +334,26 @@ Picture PaintStand(std::uint32_t width, std::uint32_t height) {
 }
 
 Picture PaintArc(std::uint32_t width, std::uint32_t height, bool jagged) {
+    // Two arcs, one in each half: a discharge flickers between the halves. The columns
+    // before 0.195 and after 0.805 are the end caps; the middle repeats along the arc, so the
+    // jagged line meets its own ends at the middle line there.
     Canvas canvas(width, height, true);
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / w;
-            const float v = (static_cast<float>(y) + 0.5f) / h * 2 - 1;
+            const float rows = (static_cast<float>(y) + 0.5f) / h * 2;
+            const int half = rows < 1 ? 0 : 1;
+            const float v = (rows - static_cast<float>(half)) * 2 - 1;
             float centre = 0;
-            if (jagged)
-                centre = (Fbm(u * 8.0f, 0.3f, 4, 0, 41) - 0.5f) * 0.9f * std::sin(u * kPi);
+            if (jagged) {
+                const float inner = Clamp01((u - 0.195f) / 0.61f);
+                centre = (Fbm(u * 8.0f, 0.3f + 0.5f * static_cast<float>(half), 4, 0, 41) - 0.5f) *
+                         0.9f * std::sin(inner * kPi);
+            }
             const float d = std::fabs(v - centre);
             const float core = std::exp(-d * d * 400.0f);
-            const float glow = std::exp(-d * 5.0f) * 0.7f;
+            const float glow = std::exp(-d * 5.0f) * 0.7f * Smooth(1.0f, 0.6f, d);
             const float ends = Smooth(0.0f, 0.08f, u) * Smooth(1.0f, 0.92f, u);
             const Rgb c = Mix(Rgb{0.35f, 0.65f, 1.0f}, Rgb{1, 1, 1}, core);
             canvas.Set(x, y, c, Clamp01(core + glow) * ends);

@@ -8,6 +8,7 @@
 
 #include "assets/demo/creature_slides.h"
 #include "assets/demo/demo_sounds.h"
+#include "assets/demo/effect_slides.h"
 #include "assets/demo/flame_underwater_code_slides.h"
 #include "assets/demo/garden_slides.h"
 #include "assets/demo/light_slides.h"
@@ -576,6 +577,7 @@ SceneDocument BuildDemoScene() {
                                 kHarbourW, kHarbourH));
     slides.push_back(ForestLightSlide(manager));
     slides.push_back(StormSlide(manager));
+    slides.push_back(SparkTowersSlide(manager));
     slides.push_back(GardenSlide(manager));
     slides.push_back(
         GlassBallSlide(VL_ImageFileLink(VL_LinkKey{u"demo\\harbour.bmp", kPictureTime})));

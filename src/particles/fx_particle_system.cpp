@@ -1,8 +1,33 @@
 #include "particles/fx_particle_system.h"
 
+#include <stdexcept>
+
+#include "archive/item.h"
+#include "archive/text.h"
+#include "particles/fx_obj.h"
+#include "platform/gfx/effect.h"
+#include "resources/doc_res_manager.h"
 #include "scene/image_metrics.h"
 
 namespace vellumo {
+
+std::unique_ptr<VL_ABObj> VL_FXParticleSystemCtrl::CreateRenderObject() const {
+    return CreateSpriteArrayObject();
+}
+
+void VL_FXParticleSystemCtrl::LoadEffect() {
+    loaded_effect_.reset();
+    if (VL_DocResManager* manager = CurrentDocResManager())
+        loaded_effect_ = manager->GetEffect(effect, ToUtf8(StoredClassName(*this)));
+}
+
+std::shared_ptr<gfx::Texture> VL_FXParticleSystemCtrl::LinkTexture(const VL_ImageFileLink& link) {
+    VL_DocResManager* manager = CurrentDocResManager();
+    if (manager == nullptr || link.IsEmpty())
+        return nullptr;
+    const VL_TextureSet& set = manager->GetTextureSet(link);
+    return set.frame_index < set.textures.size() ? set.textures[set.frame_index] : nullptr;
+}
 
 void VL_FXParticleSystemCtrl::ReadFields(VL_IOF_Virtual& ar, std::uint32_t /*version*/) {
     effect.ReadValue(ar, "effect");
@@ -27,6 +52,15 @@ void VL_BaseFXCtrl::WriteRecord(VL_IOF_Virtual& ar) const {
 VL_StatBaseFXCtrl::VL_StatBaseFXCtrl() {
     const auto& metrics = CurrentImageMetrics();
     position.Set({metrics.image_width * 0.5f, metrics.image_height * 0.5f, 0});
+}
+
+std::unique_ptr<VL_ABObj> VL_StatBaseFXCtrl::CreateRenderObject() const {
+    std::unique_ptr<VL_ABObj_Constructor> copy = Clone();
+    auto* item = dynamic_cast<VL_StatBaseFXCtrl*>(copy.get());
+    if (item == nullptr)
+        throw std::logic_error("a static effect's copy is not a static effect");
+    copy.release();
+    return std::make_unique<VL_FXObj>(std::unique_ptr<VL_StatBaseFXCtrl>(item));
 }
 
 void VL_StatBaseFXCtrl::ReadFields(VL_IOF_Virtual& ar, std::uint32_t version) {

@@ -173,6 +173,11 @@ public:
     // Stored bytes first, then the module's RT_RCDATA resource, then our effect for the
     // module id. A failure is not kept, so the next request tries again.
     std::shared_ptr<gfx::Effect> GetEffect(const VL_FileLink3& link);
+    // The effect an item of `asking_class` draws with. A link to one of our programs by
+    // module id gives that program; otherwise the class's own program stands in for the
+    // bytes the document carries (said once when they do not declare its names) or for no
+    // effect at all. A class without a program of its own asks as GetEffect(link).
+    std::shared_ptr<gfx::Effect> GetEffect(const VL_FileLink3& link, std::string_view asking_class);
     // Stored bytes first, then the module's VLX resource. Null buffers when there is none.
     VL_MeshEntry GetMesh(const VL_FileLink3& link, std::uint32_t stride = 32);
     // The first file of the link's data (module bytes loaded for module links); an empty
@@ -187,6 +192,8 @@ public:
     std::shared_ptr<gfx::Texture> GetGuidTexture(const Guid& guid);
     // The pair of a GUID, made at 512 x 512 from the GUID's texture on first request.
     VL_TargetPair& GetTargetPair(const Guid& guid);
+    // Forgets the pair kept under `guid` and its textures; nothing when there is none.
+    void ReleaseTargetPair(const Guid& guid);
     // Replaces the font of the GUID by a new one; null without a factory or device.
     std::shared_ptr<VL_Font> GetFont(const Guid& guid, std::int32_t height, std::uint32_t weight,
                                      bool italic, std::u16string_view face);
@@ -222,6 +229,7 @@ private:
     std::map<VL_LinkKey, VL_MeshEntry> meshes_;
     std::map<Guid, VL_TargetPair> target_pairs_;
     std::map<VL_LinkKey, std::shared_ptr<gfx::Effect>> effects_;
+    std::map<std::pair<std::string, VL_LinkKey>, std::shared_ptr<gfx::Effect>> class_effects_;
     std::map<Guid, std::shared_ptr<VL_Font>> fonts_;
     FileTable file_data_;
     std::map<Guid, std::shared_ptr<gfx::Texture>> guid_textures_;

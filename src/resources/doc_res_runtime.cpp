@@ -9,6 +9,7 @@
 #include "archive/damaged_document.h"
 #include "archive/resource_buffer.h"
 #include "archive/text.h"
+#include "platform/gfx/effect_table.h"
 #include "platform/log/not_played.h"
 #include "platform/log/warn.h"
 #include "resources/doc_res_manager.h"
@@ -371,6 +372,38 @@ std::shared_ptr<gfx::Effect> VL_DocResManager::GetEffect(const VL_FileLink3& lin
     return effect;
 }
 
+std::shared_ptr<gfx::Effect> VL_DocResManager::GetEffect(const VL_FileLink3& link,
+                                                         std::string_view asking_class) {
+    const VL_LinkKey key = link.Key();
+    if (gfx::EffectOfClass(asking_class) == nullptr)
+        return GetEffect(link);
+    gfx::Device* device = TargetDevice();
+    if (!device)
+        return nullptr;
+    if (key.value != 0 &&
+        gfx::Effect::FromModule(*device, ToUtf8(key.name), static_cast<std::uint32_t>(key.value)))
+        return GetEffect(link);
+    auto slot = std::make_pair(std::string(asking_class), key);
+    if (auto it = class_effects_.find(slot); it != class_effects_.end())
+        return it->second;
+    std::span<const std::uint8_t> bytes;
+    if (!(key.name.empty() && key.value == 0)) {
+        const ResourceFileList& data = EnsureFileData(key);
+        if (!data.empty())
+            bytes = data.front().data;
+    }
+    bool declared = true;
+    std::shared_ptr<gfx::Effect> effect =
+        gfx::Effect::ForClass(*device, asking_class, bytes, declared);
+    if (!declared)
+        WarnOnce("effect names:" + Describe(key) + ":" + std::string(asking_class),
+                 "effect " + Describe(key) + " of a " + std::string(asking_class) +
+                     " item does not declare the names of our " + std::string(effect->name()) +
+                     " program; drawn with it anyway");
+    class_effects_[slot] = effect;
+    return effect;
+}
+
 VL_MeshEntry VL_DocResManager::GetMesh(const VL_FileLink3& link, std::uint32_t stride) {
     const VL_LinkKey key = link.Key();
     if (auto it = meshes_.find(key); it != meshes_.end() && it->second.vertex_buffer)
@@ -453,6 +486,11 @@ VL_TargetPair& VL_DocResManager::GetTargetPair(const Guid& guid) {
     return it->second;
 }
 
+void VL_DocResManager::ReleaseTargetPair(const Guid& guid) {
+    target_pairs_.erase(guid);
+    guid_textures_.erase(guid);
+}
+
 std::shared_ptr<VL_Font> VL_DocResManager::GetFont(const Guid& guid, std::int32_t height,
                                                    std::uint32_t weight, bool italic,
                                                    std::u16string_view face) {
@@ -471,6 +509,10 @@ void VL_DocResManager::OnDeviceRestored() {
         if (effect)
             effect->OnResetDevice();
     }
+    for (auto& [slot, effect] : class_effects_) {
+        if (effect)
+            effect->OnResetDevice();
+    }
     if (gfx::Device* device = TargetDevice()) {
         for (auto& [guid, pair] : target_pairs_)
             pair.CreateFromTexture(*device, GetGuidTexture(guid), pair.Width(), pair.Height());
@@ -483,6 +525,10 @@ void VL_DocResManager::OnDeviceRestored() {
 
 void VL_DocResManager::ReleaseDeviceObjects() {
     for (auto& [key, effect] : effects_) {
+        if (effect)
+            effect->OnLostDevice();
+    }
+    for (auto& [slot, effect] : class_effects_) {
         if (effect)
             effect->OnLostDevice();
     }

@@ -1,6 +1,12 @@
 #include "text/static_text_constructor.h"
 
+#include "scene/render_object.h"
+
 namespace vellumo {
+
+std::unique_ptr<VL_ABObj> VL_StaticTextConstructor::CreateRenderObject() const {
+    return VL_ABObj_Constructor::CreateRenderObject();
+}
 
 VL_StaticTextConstructor::VL_StaticTextConstructor() {
     tint.Set(0x0000FF);  // red

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "params/media_param.h"
@@ -24,6 +25,11 @@ public:
 
     void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version);
     void WriteRecord(VL_IOF_Virtual& ar) const override;
+
+    // Not drawn yet: the item keeps the inert render object of items that do not play, and
+    // sets nothing on an effect.
+    std::unique_ptr<VL_ABObj> CreateRenderObject() const override;
+    void PrepareEffect(gfx::Effect& /*effect*/, VL_ABRender& /*renderer*/) override {}
 
     std::uint32_t TextureHeight() const { return first_value.Value(); }
     std::uint32_t TextureWidth() const { return second_value.Value(); }

@@ -59,6 +59,17 @@ public:
         return *sprites;
     }
 
+    // The item's render object of another kind (a glow, an effect sprite), as a slide makes
+    // it.
+    template <typename Object>
+    Object& AddAs(const VL_ABObj_Constructor& item) {
+        std::unique_ptr<VL_ABObj> made = item.CreateRenderObject();
+        auto* object = dynamic_cast<Object*>(made.get());
+        EXPECT_NE(object, nullptr) << "not drawn by the expected render object";
+        objects.insert(objects.begin(), std::shared_ptr<VL_ABObj>(std::move(made)));
+        return *object;
+    }
+
     void Advance(float time) {
         for (const auto& object : objects)
             object->Update(object->Item().timeline.AdvanceLocalTime(time));
@@ -67,8 +78,15 @@ public:
     void Draw() {
         world.device->BeginScene();
         if (layer.BeginFrame()) {
+            // Objects that read everything drawn before them (glows) draw over the picture
+            // so far, as the slide show runs them.
+            int readers = 0;
+            for (const auto& object : objects)
+                readers += object->NeedsBackground() ? 1 : 0;
+            if (readers > 0)
+                layer.BeginOffscreen();
             layer.RenderBackground(false);
-            layer.RenderItems(objects, 0);
+            layer.RenderItems(objects, readers);
             layer.RenderOverlay(false);
             layer.EndFrame();
         }

@@ -29,6 +29,8 @@
 #include "lights/water_ring_light.h"
 #include "objects3d/array_3d_in_2d.h"
 #include "objects3d/butterfly_clock.h"
+#include "particles/explosion_constructor.h"
+#include "particles/glow_effect.h"
 #include "particles/sprite_prop.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/recording.h"
@@ -174,7 +176,7 @@ TEST_F(SceneDriverTest, FirstFrameSplashSecondLoadsThirdPlays) {
     Frame(driver, *device, 0);
     EXPECT_TRUE(slot.loaded);
     ASSERT_TRUE(slot.slide_show);
-    EXPECT_EQ(slot.slide_show->slides.size(), 18u);  // the demo
+    EXPECT_EQ(slot.slide_show->slides.size(), 19u);  // the demo
     EXPECT_EQ(CurrentDocResManager(), slot.resource_manager.get());
     EXPECT_TRUE(recording_->Texts("Draw").empty());
     EXPECT_TRUE(recording_->Texts("Clear").empty());
@@ -345,7 +347,7 @@ TEST(DemoScene, HasItsSlidesWithTheirPicturesAndReadsBackAsWritten) {
     const auto embedded = EmbeddedDemoScene();
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), embedded.begin(), embedded.end()));
     const SceneDocument document = ReadDocument(bytes);
-    ASSERT_EQ(document.slide_show->slides.size(), 18u);
+    ASSERT_EQ(document.slide_show->slides.size(), 19u);
     const auto& slides = document.slide_show->slides;
     EXPECT_EQ(slides[0]->image_layer->image.Key(), (VL_LinkKey{u"common_res.dll", 5}));
     EXPECT_EQ(slides[0]->image_layer->camera.mode.Value(), 0);
@@ -414,6 +416,16 @@ TEST(DemoScene, HasItsSlidesWithTheirPicturesAndReadsBackAsWritten) {
     EXPECT_FALSE(under_water.visual_items.empty());
     EXPECT_NE(dynamic_cast<const VL_MatrixCodeLight*>(named(u"Code rain").image_layer.get()),
               nullptr);
+    // The spark towers: a glowing discharge and explosions, their glow and heat pictures
+    // carried by the document.
+    const auto& towers = named(u"Spark towers").visual_items;
+    ASSERT_EQ(towers.size(), 3u);
+    const auto& arc = dynamic_cast<const VL_DischargeFXConstructor&>(*towers[0]);
+    EXPECT_TRUE(document.resources->ImageFiles().contains(arc.overlay_image.Key()));
+    for (int i : {1, 2}) {
+        const auto& blast = dynamic_cast<const VL_ExplosionConstructor&>(*towers[i]);
+        EXPECT_TRUE(document.resources->ImageFiles().contains(blast.sprite_image.Key()));
+    }
     EXPECT_EQ(WriteDocument(document), bytes);
 }
 

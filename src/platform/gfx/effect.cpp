@@ -45,12 +45,27 @@ std::shared_ptr<Effect> Effect::FromBytes(Device& device, std::span<const uint8_
 }
 
 std::shared_ptr<Effect> Effect::FromModule(Device& device, std::string_view module, uint32_t id) {
+    // An empty link names no module resource, even though an effect documents carry
+    // themselves sits in the table under no module.
+    if (module.empty() || id == 0) {
+        return nullptr;
+    }
     for (const EffectDef& def : EffectTable()) {
         if (def.resource_id == id && EqualsIgnoreCase(def.module, module)) {
             return std::shared_ptr<Effect>(new Effect(device, def));
         }
     }
     return nullptr;
+}
+
+std::shared_ptr<Effect> Effect::ForClass(Device& device, std::string_view item_class,
+                                         std::span<const uint8_t> bytes, bool& declared) {
+    const EffectDef* def = EffectOfClass(item_class);
+    if (def == nullptr)
+        return nullptr;
+    declared = bytes.empty() || std::all_of(def->signature.begin(), def->signature.end(),
+                                            [&](std::string_view s) { return Contains(bytes, s); });
+    return std::shared_ptr<Effect>(new Effect(device, *def));
 }
 
 Effect::Effect(Device& device, const EffectDef& def)

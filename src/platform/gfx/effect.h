@@ -38,6 +38,11 @@ public:
     static std::shared_ptr<Effect> FromBytes(Device& device, std::span<const uint8_t> bytes);
     // The effect a resource module names by id (our own built-in pack stands in for it).
     static std::shared_ptr<Effect> FromModule(Device& device, std::string_view module, uint32_t id);
+    // Our program for the items of `item_class` (null when the class has none), whatever the
+    // bytes the document carries for it. `declared` says whether those bytes name the
+    // program's techniques and parameters; no bytes at all count as declared.
+    static std::shared_ptr<Effect> ForClass(Device& device, std::string_view item_class,
+                                            std::span<const uint8_t> bytes, bool& declared);
     ~Effect();
 
     std::string_view name() const;

@@ -1,9 +1,11 @@
 #include "platform/gfx/effect_table.h"
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/effects/brush_effects.h"
+#include "platform/gfx/effects/particle_effects.h"
 
 namespace vellumo::gfx {
 
@@ -57,11 +59,31 @@ std::span<const EffectDef> EffectTable() {
     static const std::vector<EffectDef> table = [] {
         std::vector<EffectDef> all(kEffects.begin(), kEffects.end());
         for (std::span<const EffectDef> family :
-             {BrushEffects(), OverlayBrushEffects(), WaterAndFireEffects(), HeatHazeEffects()})
+             {BrushEffects(), OverlayBrushEffects(), WaterAndFireEffects(), HeatHazeEffects(),
+              ParticleEffects()})
             all.insert(all.end(), family.begin(), family.end());
         return all;
     }();
     return table;
+}
+
+const EffectDef* EffectOfClass(std::string_view item_class) {
+    struct ClassProgram {
+        std::string_view item_class;
+        std::string_view effect;
+    };
+    static constexpr ClassProgram kClassPrograms[] = {
+        {"VL_ExplosionConstructor", "Explosion"},
+        {"VL_DischargeFXConstructor", "Discharge glow"},
+    };
+    for (const ClassProgram& entry : kClassPrograms) {
+        if (entry.item_class != item_class)
+            continue;
+        for (const EffectDef& def : EffectTable())
+            if (def.name == entry.effect)
+                return &def;
+    }
+    return nullptr;
 }
 
 }  // namespace vellumo::gfx

@@ -30,4 +30,9 @@ struct EffectDef {
 
 std::span<const EffectDef> EffectTable();
 
+// The program that stands in for the effects documents carry for the items of one class,
+// whose technique names (such as "Main") alone would not single it out. Null when the class
+// has none.
+const EffectDef* EffectOfClass(std::string_view item_class);
+
 }  // namespace vellumo::gfx
