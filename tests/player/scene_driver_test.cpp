@@ -178,8 +178,14 @@ TEST_F(SceneDriverTest, FirstFrameSplashSecondLoadsThirdPlays) {
     ASSERT_TRUE(slot.slide_show);
     EXPECT_EQ(slot.slide_show->slides.size(), 19u);  // the demo
     EXPECT_EQ(CurrentDocResManager(), slot.resource_manager.get());
-    EXPECT_TRUE(recording_->Texts("Draw").empty());
-    EXPECT_TRUE(recording_->Texts("Clear").empty());
+    // Loading may prepare pictures offscreen (a light's brightness map of its picture), but
+    // nothing reaches the back buffer before the show's first frame.
+    for (const gfx::RecordedCall& call : recording_->calls) {
+        if (call.text.starts_with("Draw") || call.text.starts_with("Clear")) {
+            ASSERT_TRUE(call.state);
+            EXPECT_NE(call.state->target, device->BackBuffer()) << call.text;
+        }
+    }
     EXPECT_TRUE(recording_->Texts("BeginScene").empty());
 
     Frame(driver, *device, 0);

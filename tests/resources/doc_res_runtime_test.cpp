@@ -277,7 +277,7 @@ TEST_F(ResourceManagerTest, MeshesFromStoredXFilesAndModules) {
         EXPECT_NEAR(mesh.radius, std::sqrt(0.5f), 1e-5f);
         EXPECT_EQ(manager.GetMesh(link, 32).vertex_buffer, mesh.vertex_buffer) << "made once";
     }
-    EXPECT_EQ(manager.GetMesh(VL_MeshFile(69, kCommon)).vertex_buffer, nullptr);
+    EXPECT_EQ(manager.GetMesh(VL_MeshFile(4242, kCommon)).vertex_buffer, nullptr);
 }
 
 TEST_F(ResourceManagerTest, FileDataIsStoredBytesOrModuleBytesOrAnEmptyFile) {
