@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "assets/pictures.h"
+#include "bench/allocation_counter.h"
 #include "lights/glass_ball_light.h"
 #include "lights/image_layer.h"
 #include "lights/lake_light.h"
@@ -25,27 +26,6 @@
 #include "platform/gfx/device.h"
 #include "resources/doc_res_manager.h"
 #include "scene/screen_context.h"
-
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-// GCC takes the replaced pair for a mismatch when it inlines them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -125,9 +105,9 @@ void BM_Light(benchmark::State& state) {
     double light_seconds = 0, plain_seconds = 0;
     std::uint64_t allocations = 0;
     for (auto _ : state) {
-        const std::uint64_t before = g_allocations.load();
+        const std::uint64_t before = bench::AllocationCount();
         const double frame = DrawFrame(light, t);
-        allocations += g_allocations.load() - before;
+        allocations += bench::AllocationCount() - before;
         state.SetIterationTime(frame);
         light_seconds += frame;
         plain_seconds += DrawFrame(plain, t);
@@ -162,12 +142,12 @@ void BM_WaterSimulation(benchmark::State& state) {
     int frame = 0;
     std::uint64_t allocations = 0;
     for (auto _ : state) {
-        const std::uint64_t before = g_allocations.load();
+        const std::uint64_t before = bench::AllocationCount();
         if (frame++ % 60 == 0)
             water.Drop();
         water.Step();
         water.WriteVertices(VL_WaterRingLight::kEye, vertices);
-        allocations += g_allocations.load() - before;
+        allocations += bench::AllocationCount() - before;
         benchmark::DoNotOptimize(vertices.data());
     }
     state.counters["cells"] = water.Cells();

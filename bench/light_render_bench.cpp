@@ -19,6 +19,7 @@
 #include <new>
 #include <string>
 
+#include "bench/allocation_counter.h"
 #include "lights/flame_light.h"
 #include "lights/image_layer.h"
 #include "lights/matrix_code_light.h"
@@ -27,26 +28,6 @@
 #include "params/random.h"
 #include "platform/gfx/device.h"
 #include "resources/doc_res_manager.h"
-
-// Every heap allocation of the process, so a benchmark can say whether its frames make any.
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-// The replaced pair calls malloc and free itself; GCC does not see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace vellumo {
 namespace {
@@ -131,14 +112,14 @@ void BM_Light(benchmark::State& state) {
     for (int i = 0; i < 5; ++i)
         slide.Frame(t += 1.0f / 30);
     const gfx::BackendStats before = slide.device->Stats();
-    const std::uint64_t allocations = g_allocations.load();
+    const std::uint64_t allocations = bench::AllocationCount();
     for (auto _ : state)
         slide.Frame(t += 1.0f / 30);
     const gfx::BackendStats after = slide.device->Stats();
     state.counters["gl_objects_made"] =
         double(after.programs - before.programs + after.samplers - before.samplers + after.buffers -
                before.buffers + after.textures - before.textures);
-    state.counters["allocations"] = double(g_allocations.load() - allocations);
+    state.counters["allocations"] = double(bench::AllocationCount() - allocations);
 }
 
 void BM_MatrixCodeSimulation(benchmark::State& state) {
@@ -159,11 +140,11 @@ void BM_MatrixCodeSimulation(benchmark::State& state) {
     };
     for (int i = 0; i < 300; ++i)  // columns under way
         frame();
-    const std::uint64_t allocations = g_allocations.load();
+    const std::uint64_t allocations = bench::AllocationCount();
     for (auto _ : state)
         frame();
     benchmark::DoNotOptimize(sum);
-    state.counters["allocations"] = double(g_allocations.load() - allocations);
+    state.counters["allocations"] = double(bench::AllocationCount() - allocations);
     state.SetLabel(state.range(0) != 0 ? "121 x 68 cells, sparkle" : "121 x 68 cells");
 }
 

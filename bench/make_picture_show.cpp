@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/demo/demo_embed.h"
 #include "assets/demo/demo_scene.h"
 #include "document/document.h"
 #include "resources/doc_res_manager.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
                                 {u"aurora.bmp", DemoAuroraPicture()}};
 
     SceneDocument document;
-    constexpr std::int64_t kTime = 133485408000000000;  // fixed, so the file never changes
+    constexpr std::int64_t kTime = kDemoFileTime;  // fixed, so the file never changes
     for (int round = 0; round < 2; ++round) {
         for (const Picture& picture : pictures) {
             if (round == 0) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bare_pass.h"
+#include "bench/allocation_counter.h"
 #include "lights/image_layer.h"
 #include "particles/fish_constructor.h"
 #include "particles/register_particles.h"
@@ -35,29 +36,6 @@
 #include "resources/doc_res_manager.h"
 #include "scene/image_metrics.h"
 #include "scene/screen_quad.h"
-
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}  // namespace
-
-// Every heap allocation of the process is counted, so that a timed loop can say how many
-// it made.
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-// GCC takes the replaced pair for a mismatch when it inlines them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace vellumo {
 namespace {
@@ -161,11 +139,11 @@ void Measure(benchmark::State& state, Aquarium& aquarium, Step step) {
     for (int i = 0; i < 5; ++i)
         step(t += 1.0f / 30);
     const gfx::BackendStats before = aquarium.device->Stats();
-    const std::uint64_t allocations = g_allocations.load();
+    const std::uint64_t allocations = bench::AllocationCount();
     for (auto _ : state)
         step(t += 1.0f / 30);
     const double frames = double(state.iterations());
-    state.counters["allocs_per_frame"] = double(g_allocations.load() - allocations) / frames;
+    state.counters["allocs_per_frame"] = double(bench::AllocationCount() - allocations) / frames;
     state.counters["gl_objects_made"] =
         double(GlObjects(aquarium.device->Stats()) - GlObjects(before));
     state.counters["sprites"] = double(aquarium.fish->Sprites().ParticleCount());

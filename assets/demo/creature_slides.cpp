@@ -4,25 +4,13 @@
 #include <utility>
 
 #include "assets/demo/creature_pictures.h"
+#include "assets/demo/demo_embed.h"
 #include "lights/image_layer.h"
 #include "particles/fish_constructor.h"
 
 namespace vellumo {
 
 namespace {
-
-// The same modification time as the demo's other pictures, so its bytes never change.
-constexpr std::int64_t kPictureTime = 133485408000000000;
-
-// A picture the document carries, as a DDS file under (path, time).
-VL_ImageFileLink EmbedPicture(VL_DocResManager& manager, std::u16string path,
-                              const assets::Picture& picture) {
-    VL_ResourceFile file;
-    file.name = path;
-    file.data = assets::EncodeDds(picture);
-    manager.AddImageFiles({path, kPictureTime}, {std::move(file)});
-    return VL_ImageFileLink(VL_LinkKey{std::move(path), kPictureTime});
-}
 
 std::shared_ptr<VL_SlideContainer> CreatureSlide(std::u16string name, VL_ImageFileLink picture) {
     auto slide = std::make_shared<VL_SlideContainer>();

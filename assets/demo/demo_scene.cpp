@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets/demo/creature_slides.h"
+#include "assets/demo/demo_embed.h"
 #include "assets/demo/demo_sounds.h"
 #include "assets/demo/effect_slides.h"
 #include "assets/demo/flame_underwater_code_slides.h"
@@ -264,9 +265,7 @@ std::vector<std::uint8_t> DemoAuroraPicture() {
 
 namespace {
 
-// A fixed modification time (1 January 2024 as a Windows file time), so the bytes of the
-// demo never change from one build to the next.
-constexpr std::int64_t kPictureTime = 133485408000000000;
+constexpr std::int64_t kPictureTime = kDemoFileTime;
 
 // A picture the document carries: a link by (path, modification time) and the file's bytes
 // in the resource manager's image table under that key.

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "assets/demo/demo_embed.h"
 #include "assets/demo/effect_pictures.h"
 #include "lights/image_layer.h"
 #include "particles/explosion_constructor.h"
@@ -12,19 +13,7 @@ namespace vellumo {
 
 namespace {
 
-// The same modification time as the demo's other pictures, so its bytes never change.
-constexpr std::int64_t kPictureTime = 133485408000000000;
 constexpr float kNightW = 1024, kNightH = 576;
-
-// A picture the document carries, as a DDS file under (path, time).
-VL_ImageFileLink EmbedPicture(VL_DocResManager& manager, std::u16string path,
-                              const assets::Picture& picture) {
-    VL_ResourceFile file;
-    file.name = path;
-    file.data = assets::EncodeDds(picture);
-    manager.AddImageFiles({path, kPictureTime}, {std::move(file)});
-    return VL_ImageFileLink(VL_LinkKey{std::move(path), kPictureTime});
-}
 
 // The item lives on the whole picture. The pixels first: setting them makes the item follow
 // them with its fractions at the image size of the moment, which must not leak into the

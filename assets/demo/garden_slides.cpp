@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "assets/demo/demo_embed.h"
 #include "assets/demo/garden_pictures.h"
 #include "lights/image_layer.h"
 #include "objects3d/array_3d_in_2d.h"
@@ -12,19 +13,8 @@ namespace vellumo {
 
 namespace {
 
-// The same modification time as the demo's other pictures, so its bytes never change.
-constexpr std::int64_t kPictureTime = 133485408000000000;
 // The built-in landscape the garden lies in.
 constexpr float kLandscapeWidth = 1024, kLandscapeHeight = 768;
-
-VL_ImageFileLink EmbedPicture(VL_DocResManager& manager, std::u16string path,
-                              const assets::Picture& picture) {
-    VL_ResourceFile file;
-    file.name = path;
-    file.data = assets::EncodeDds(picture);
-    manager.AddImageFiles({path, kPictureTime}, {std::move(file)});
-    return VL_ImageFileLink(VL_LinkKey{std::move(path), kPictureTime});
-}
 
 VL_ResourceFile CarriedFile(std::u16string path, std::vector<std::uint8_t> bytes) {
     VL_ResourceFile file;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "assets/demo/demo_embed.h"
 #include "assets/demo/weather_pictures.h"
 #include "lights/image_layer.h"
 #include "particles/flow_constructor.h"
@@ -17,20 +18,8 @@ namespace vellumo {
 
 namespace {
 
-// The same modification time as the demo's other pictures, so its bytes never change.
-constexpr std::int64_t kPictureTime = 133485408000000000;
-
 // Both scenes are painted at this size; the items' pixels are pixels of it.
 constexpr float kWidth = 768, kHeight = 576;
-
-VL_ImageFileLink EmbedPicture(VL_DocResManager& manager, std::u16string path,
-                              const assets::Picture& picture) {
-    VL_ResourceFile file;
-    file.name = path;
-    file.data = assets::EncodeDds(picture);
-    manager.AddImageFiles({path, kPictureTime}, {std::move(file)});
-    return VL_ImageFileLink(VL_LinkKey{std::move(path), kPictureTime});
-}
 
 std::shared_ptr<VL_SlideContainer> WeatherSlide(std::u16string name, VL_ImageFileLink picture) {
     auto slide = std::make_shared<VL_SlideContainer>();
