@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/screen_settings.h"
+#include "host/two_monitors.h"
 #include "platform/settings/settings_store.h"
 #include "player/player_settings.h"
 #include "player/scene_choice.h"
@@ -22,17 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Two monitors on one GPU, as the host describes them.
-std::vector<AdapterInfo> TwoMonitors() {
-    AdapterInfo a;
-    a.name = "GPU A";
-    a.identifier = "DP-1|GPU A";
-    a.has_hardware = a.hardware_usable = a.has_software = a.software_usable = true;
-    a.modes = {{640, 480, kFormatX8R8G8B8}, {1280, 720, kFormatX8R8G8B8}};
-    AdapterInfo b = a;
-    b.identifier = "HDMI-1|GPU A";
-    return {a, b};
-}
+using testing::TwoMonitors;
 
 class ConfigDialogModelTest : public ::testing::Test {
 protected:

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/two_monitors.h"
 #include "platform/dialogs/config_window.h"
 #include "platform/dialogs/display_settings_window.h"
 #include "platform/dialogs/scene_preview.h"
@@ -99,17 +100,7 @@ void Press(GtkButton* button) {
     Pump();
 }
 
-// Two monitors on one GPU.
-std::vector<AdapterInfo> TwoMonitors() {
-    AdapterInfo a;
-    a.name = "GPU A";
-    a.identifier = "DP-1|GPU A";
-    a.has_hardware = a.hardware_usable = a.has_software = a.software_usable = true;
-    a.modes = {{640, 480, kFormatX8R8G8B8}, {1280, 720, kFormatX8R8G8B8}};
-    AdapterInfo b = a;
-    b.identifier = "HDMI-1|GPU A";
-    return {a, b};
-}
+using testing::TwoMonitors;
 
 class DialogsTest : public ::testing::Test {
 protected:
