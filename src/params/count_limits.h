@@ -17,8 +17,9 @@ inline constexpr std::uint32_t kParticles = 100000;
 inline constexpr std::uint32_t kSegments = 4096;
 // Frames of one image sequence or animation strip.
 inline constexpr std::uint32_t kFrames = 4096;
-// Instances of one 3D item (arrays, butterflies, leaves).
-inline constexpr std::uint32_t kInstances = 4096;
+// Instances of one 3D item (arrays, butterflies, leaves). Each instance is drawn on its own,
+// a draw per frame of its tree, so the ceiling is lower than for batched sprites.
+inline constexpr std::uint32_t kInstances = 256;
 // Cells of a simulation grid (water heights, glyph columns).
 inline constexpr std::uint32_t kGridCells = 1u << 20;
 // Glyph cells of the matrix code, one drawn quad each; past it the cells grow.
