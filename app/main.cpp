@@ -1,12 +1,30 @@
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/version.h"
 #include "host/command_line.h"
 #include "host/saver_main.h"
 #include "platform/log/warn.h"
+#include "platform/modules/carried_scene.h"
+
+namespace {
+
+// A single-file screensaver (made by vellumo-pack) carries its scene at the end of its own
+// program file. Only the trailer's mark is looked at here; the document and its checksum
+// are checked when the scene is opened, so a damaged one is reported as any scene is.
+std::string CarriedScenePath() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || !vellumo::FileHasCarriedSceneMark(self))
+        return {};
+    return self.string();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace vellumo;
@@ -16,7 +34,7 @@ int main(int argc, char** argv) {
         WarnUsage(parsed.error);
         return 1;
     }
-    const CommandLine& options = parsed.options;
+    CommandLine options = parsed.options;
     switch (options.run) {
         case RunKind::Help:
             std::fputs(UsageText().data(), stdout);
@@ -25,6 +43,9 @@ int main(int argc, char** argv) {
             std::printf("vellumo %s\n", kVersion);
             return 0;
         default:
+            // A scene named on the command line still wins over the carried one.
+            if (options.scene.empty())
+                options.scene = CarriedScenePath();
             return RunVellumo(options);
     }
 }

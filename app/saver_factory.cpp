@@ -47,6 +47,9 @@ int RunHeadless(const CommandLine& options) {
     h.from = options.from;
     h.to = options.to;
     h.clock = options.clock;
+    h.video_out = options.video_path;
+    h.sound = options.sound.value_or(false);
+    h.volume = options.volume;
     return RunHeadlessRender(h);
 #else
     (void)options;

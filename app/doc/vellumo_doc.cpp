@@ -26,6 +26,8 @@
 #include "assets/demo/embedded_demo.h"
 #include "document/document.h"
 #include "document/legacy_frames.h"
+#include "platform/modules/atomic_write.h"
+#include "platform/modules/carried_scene.h"
 #include "platform/modules/file_kind.h"
 #include "platform/modules/mapped_file.h"
 #include "platform/modules/pe_resources.h"
@@ -83,6 +85,14 @@ struct DocumentBytes {
 // `start` learns where the document begins in the file, for reports of damage inside it.
 DocumentBytes LocateDocument(std::span<const std::uint8_t> file, const std::string& name,
                              std::uint64_t& start) {
+    if (const auto carried = FindCarriedScene(file)) {
+        // A single-file screensaver: the player's program with the document after it.
+        if (!StartsLikeDocument(carried->document))
+            throw Unreadable(NotASceneDocument(name + " (the scene it carries)",
+                                               DescribeFile(carried->document)));
+        start = carried->offset;
+        return {carried->document, start};
+    }
     if (!LooksLikeModule(file)) {
         if (!StartsLikeDocument(file))
             throw Unreadable(NotASceneDocument(name, DescribeFile(file)));
@@ -148,37 +158,6 @@ int Inspect(const std::filesystem::path& path, std::uint64_t& start) {
     return kExitOk;
 }
 
-// Writes `bytes` to `path` through a temporary file in the same folder and a rename, so
-// OUT is either the old file or the whole new one, never a part.
-void WriteAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    const std::filesystem::path folder =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        throw Unreadable(ForLine(path) +
-                         ": cannot create a file beside it: " + std::strerror(errno));
-    }
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<std::size_t>(n);
-    }
-    const int saved_errno = errno;
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = ok ? errno : saved_errno;
-        ::unlink(temp.c_str());
-        throw Unreadable(ForLine(path) + ": cannot write: " + std::strerror(error));
-    }
-}
-
 int Upgrade(const std::filesystem::path& in, const std::filesystem::path& out,
             std::uint64_t& start) {
     std::vector<std::uint8_t> bytes;
@@ -192,7 +171,7 @@ int Upgrade(const std::filesystem::path& in, const std::filesystem::path& out,
         ConvertLegacyFrames(scene);
         bytes = WriteDocument(scene);
     }
-    WriteAtomically(out, bytes);
+    WriteFileAtomically(out, {bytes});
     return kExitOk;
 }
 
@@ -229,7 +208,7 @@ int Run(int argc, char** argv) {
             if (command == "check" && argc == 3)
                 return Check(input);
             if (command == "demo" && argc == 3) {
-                WriteAtomically(input, EmbeddedDemoScene());
+                WriteFileAtomically(input, {EmbeddedDemoScene()});
                 return kExitOk;
             }
         } catch (const Unreadable&) {
@@ -240,11 +219,18 @@ int Run(int argc, char** argv) {
             // The offset is the document's own; inside a module the resource starts later.
             std::string line = ForLine(input) + ": " + e.what();
             if (start != 0) {
-                line +=
-                    " (the document starts at byte " + std::to_string(start) + " of the module)";
+                bool module = false;
+                try {
+                    module = LooksLikeModule(MappedFile(input).Bytes());
+                } catch (const FileError&) {
+                }
+                line += " (the document starts at byte " + std::to_string(start) +
+                        (module ? " of the module)" : " of the file)");
             }
             throw Unreadable(line);
         } catch (const DamagedModule& e) {
+            throw Unreadable(ForLine(input) + ": " + e.what());
+        } catch (const DamagedCarriedScene& e) {
             throw Unreadable(ForLine(input) + ": " + e.what());
         } catch (const FileError& e) {
             throw Unreadable(e.what());

@@ -252,6 +252,16 @@ ParseResult ParseCommandLine(std::span<const std::string> args, const char* xscr
             }
             select(RunKind::Frames, name);
             o.frames_dir = *text;
+        } else if (name == "--video") {
+            const auto text = value();
+            if (!text) {
+                break;
+            }
+            if (text->empty()) {
+                fail("--video needs a file name");
+            }
+            select(RunKind::Video, name);
+            o.video_path = *text;
         } else if (name == "--at" || name == "--from" || name == "--to") {
             const auto text = value();
             if (!text) {
@@ -406,10 +416,14 @@ ParseResult ParseCommandLine(std::span<const std::string> args, const char* xscr
         fail("--dump-state belongs to --render");
     } else if (o.run == RunKind::Frames && (!from_given || !to_given)) {
         fail("--frames needs --from A and --to B");
-    } else if (o.run != RunKind::Frames && (from_given || to_given)) {
-        fail("--from and --to belong to --frames");
+    } else if (o.run == RunKind::Video && (!from_given || !to_given)) {
+        fail("--video needs --from A and --to B");
+    } else if (o.run != RunKind::Frames && o.run != RunKind::Video && (from_given || to_given)) {
+        fail("--from and --to belong to --frames and --video");
     } else if (o.run == RunKind::Frames && o.to < o.from) {
         fail("--frames: --to must not be before --from");
+    } else if (o.run == RunKind::Video && !(o.to > o.from)) {
+        fail("--video: --to must be after --from");
     }
     return result;
 }
@@ -447,6 +461,8 @@ std::string_view UsageText() {
            "  --dump-state FILE             with --render: the simulations' state of that frame\n"
            "                                as JSON\n"
            "  --frames DIR --from A --to B  headless: every frame from A to B as numbered PNGs\n"
+           "  --video OUT --from A --to B   headless: encode the scene from A to B as a video\n"
+           "                                clip (H.264 in .mp4, .mkv; else the format's own)\n"
            "  --size WxH                    render size\n"
            "  --fps N                       frame rate: target in windows (default 30), step\n"
            "                                headless\n"
@@ -457,11 +473,12 @@ std::string_view UsageText() {
            "                                the slowest frame per screen at exit (and every\n"
            "                                N seconds)\n"
            "  --modules DIR                 where to look for resource modules\n"
-           "  --sound, --mute, --volume N   sound for this run (off in a daemon's window)\n"
+           "  --sound, --mute, --volume N   sound for this run (off in a daemon's window);\n"
+           "                                with --video: the scene's sound in the clip\n"
            "  --clock HH:MM:SS              headless: the time of day that clocks show\n"
            "  --help, --version\n"
-           "exit codes of --render and --frames: 0 written, 1 bad usage, 2 a scene or file\n"
-           "that cannot be read or written, 3 out of memory or an internal error\n";
+           "exit codes of --render, --frames and --video: 0 written, 1 bad usage, 2 a scene or\n"
+           "file that cannot be read or written, 3 out of memory or an internal error\n";
 }
 
 }  // namespace vellumo

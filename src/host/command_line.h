@@ -43,6 +43,7 @@ enum class RunKind {
     ForeignWindow,  // --root, --window-id, XSCREENSAVER_WINDOW: a daemon's window
     Render,         // --render OUT.png --at T
     Frames,         // --frames DIR --from A --to B
+    Video,          // --video OUT --from A --to B
     Help,
     Version,
 };
@@ -60,6 +61,7 @@ struct CommandLine {
     float at = 0.0f;          // --at
     std::string dump_state;   // --dump-state, with --render
     std::string frames_dir;   // --frames
+    std::string video_path;   // --video
     float from = 0.0f;        // --from
     float to = 0.0f;          // --to
 

@@ -2,6 +2,7 @@
 
 #include "archive/damaged_document.h"
 #include "assets/demo/embedded_demo.h"
+#include "platform/modules/carried_scene.h"
 #include "platform/modules/file_kind.h"
 #include "platform/modules/mapped_file.h"
 #include "platform/modules/pe_resources.h"
@@ -35,7 +36,14 @@ std::shared_ptr<const DocumentFile> DocumentFile::Open(const DocumentSource& sou
         document->file_ = std::make_unique<MappedFile>(source.path);
         const auto file = document->file_->Bytes();
         document->bytes_ = file;
-        if (LooksLikeModule(file)) {
+        if (const auto carried = FindCarriedScene(file)) {
+            // A single-file screensaver: the player's program with the document after it.
+            document->bytes_ = carried->document;
+            document->start_ = carried->offset;
+            if (!StartsLikeDocument(carried->document))
+                throw DocumentLoadError(NotASceneDocument(
+                    document->name_ + " (the scene it carries)", DescribeFile(carried->document)));
+        } else if (LooksLikeModule(file)) {
             document->is_module_ = true;
             const PeResources module(file);
             const auto resource = module.Find(kResourceTypeVlx, kDocumentResourceId);
@@ -51,6 +59,8 @@ std::shared_ptr<const DocumentFile> DocumentFile::Open(const DocumentSource& sou
         throw DocumentLoadError(e.what());
     } catch (const DamagedModule& e) {
         throw DocumentLoadError(document->name_ + ": " + e.what());
+    } catch (const DamagedCarriedScene& e) {
+        throw DocumentLoadError(document->name_ + ": " + e.what());
     }
     return document;
 }
@@ -61,7 +71,8 @@ SceneDocument DocumentFile::Read() const {
     } catch (const DamagedDocument& e) {
         std::string line = name_ + ": " + e.what();
         if (start_ != 0) {
-            line += " (the document starts at byte " + std::to_string(start_) + " of the module)";
+            line += " (the document starts at byte " + std::to_string(start_) +
+                    (is_module_ ? " of the module)" : " of the file)");
         }
         throw DocumentLoadError(line);
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -15,6 +16,8 @@
 #include "platform/log/run_stats.h"
 #include "platform/log/warn.h"
 #include "platform/settings/settings_store.h"
+#include "platform/video/video_encoder.h"
+#include "player/headless_video.h"
 #include "player/player_settings.h"
 #include "player/scene_driver.h"
 
@@ -55,8 +58,9 @@ float FrameTime(std::int64_t k, double fps) {
 int Render(const HeadlessOptions& options) {
     const bool single = !options.render_out.empty();
     const bool sequence = !options.frames_dir.empty();
-    if (single == sequence)
-        return Usage("give one of --render OUT.png and --frames DIR");
+    const bool video = !options.video_out.empty();
+    if (int(single) + int(sequence) + int(video) != 1)
+        return Usage("give one of --render OUT.png, --frames DIR and --video OUT");
     if (!options.dump_state.empty() && !single)
         return Usage("--dump-state belongs to --render");
     if (!(options.fps > 0) || !std::isfinite(options.fps) || options.fps > 1000)
@@ -71,6 +75,11 @@ int Render(const HeadlessOptions& options) {
         (sequence && options.from > options.to))
         return Usage(single ? "--at must be a time of 0 or more"
                             : "--from and --to must be times with 0 <= A <= B");
+    if (video && !(options.from >= 0 && options.from < options.to))
+        return Usage("--from and --to must be times with 0 <= A < B");
+    if (video && std::ceil(double(options.to) * options.fps) <=
+                     std::ceil(double(options.from) * options.fps))
+        return Usage("no frame falls between --from and --to at this frame rate");
     // Frames are counted in 64 bits, but a run of more than a day of scene time is a typo.
     if (double(end) * options.fps > 1e8)
         return Usage("the time asked for is too far away");
@@ -78,7 +87,13 @@ int Render(const HeadlessOptions& options) {
     // The user's picture position applies here as in a window; nothing else is read.
     SettingsStore store(SettingsStore::DefaultPath());
     PlayerSettingsStore player_settings(store);
-    const PlayerSettings settings = player_settings.Read();
+    PlayerSettings settings = player_settings.Read();
+    if (video && options.sound) {
+        // Asked for with --sound: heard whatever the settings say about muting.
+        settings.mute_sound = 0;
+        if (options.volume)
+            settings.sound_volume = std::min<std::uint32_t>(*options.volume, 100);
+    }
 
     // Every run starts the generator afresh, so the same command gives the same pixels.
     Srand(1);
@@ -99,6 +114,16 @@ int Render(const HeadlessOptions& options) {
     if (!device)
         return Unreadable("no headless graphics device: " + error);
 
+    // Before the load, which starts the music in the clip's mix.
+    std::unique_ptr<ClipWriter> clip;
+    if (video) {
+        try {
+            clip = std::make_unique<ClipWriter>(options, driver);
+        } catch (const VideoError& e) {
+            return Unreadable(e.what());
+        }
+    }
+
     // As in a window: the splash, then the load; neither counts as scene time.
     driver.SelectRenderUnit(0, *device);
     driver.RenderScene(0.0f);
@@ -108,6 +133,16 @@ int Render(const HeadlessOptions& options) {
     device->Present();
     if (driver.Error())
         return kExitUnreadable;
+
+    if (clip) {
+        try {
+            clip->Write(driver, *device);
+        } catch (const VideoError& e) {
+            EndProgress();
+            return Unreadable(e.what());
+        }
+        return kExitOk;
+    }
 
     if (sequence) {
         std::error_code ec;

@@ -31,6 +31,12 @@ struct HeadlessOptions {
     std::filesystem::path frames_dir;
     float from = 0;
     float to = 0;
+    // --video OUT --from A --to B: the frames with A <= t < B encoded as a clip.
+    std::filesystem::path video_out;
+    // --sound with --video: the scene's music and sound items mixed into the clip, at
+    // --volume (else the user's "SoundVolume").
+    bool sound = false;
+    std::optional<std::uint32_t> volume;
     // --clock: the time of day (seconds after midnight) that clocks show at the start.
     std::optional<std::uint32_t> clock;
 };

@@ -221,6 +221,15 @@ TEST(ParseCommandLine, ReadsVellumosOwnOptions) {
     EXPECT_FLOAT_EQ(r.options.from, 1.0f);
     EXPECT_FLOAT_EQ(r.options.to, 2.5f);
 
+    r = Parse({"--video", "clip.mp4", "--from", "0.5", "--to", "3", "--sound", "scene.vlx"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.run, RunKind::Video);
+    EXPECT_EQ(r.options.video_path, "clip.mp4");
+    EXPECT_FLOAT_EQ(r.options.from, 0.5f);
+    EXPECT_FLOAT_EQ(r.options.to, 3.0f);
+    EXPECT_EQ(r.options.sound, std::optional<bool>(true));
+    EXPECT_EQ(r.options.scene, "scene.vlx");
+
     r = Parse({"/s", "--sound", "--volume", "40"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.sound, std::optional<bool>(true));
@@ -249,6 +258,10 @@ TEST(ParseCommandLine, RefusesBadUsageWithAMessage) {
         {"--frames", "dir", "--from", "2"},
         {"--frames", "dir", "--from", "3", "--to", "2"},
         {"--from", "1", "--to", "2"},
+        {"--video", "clip.mp4", "--from", "1"},
+        {"--video", "clip.mp4", "--from", "2", "--to", "2"},
+        {"--video", "", "--from", "0", "--to", "2"},
+        {"--video", "clip.mp4", "--render", "out.png", "--at", "1"},
         {"--size", "640"},
         {"--size", "0x480"},
         {"--size", "640x-1"},

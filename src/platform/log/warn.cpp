@@ -1,5 +1,7 @@
 #include "platform/log/warn.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -15,6 +17,7 @@ struct WarnState {
     std::set<std::string, std::less<>> counts_said;  // by what was counted
     WarnSink sink = nullptr;
     void* sink_context = nullptr;
+    bool progress_shown = false;  // a progress line stands unfinished on the terminal
 };
 
 // Process-wide: stderr is.
@@ -31,6 +34,10 @@ void WriteLine(WarnState& state, std::string_view text) {
         return;
     }
     line.push_back('\n');
+    if (state.progress_shown) {
+        line.insert(0, "\n");
+        state.progress_shown = false;
+    }
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
@@ -56,6 +63,29 @@ bool WarnOnce(std::string_view key, std::string_view text) {
     state.said.emplace(key);
     WriteLine(state, text);
     return true;
+}
+
+void ShowProgress(std::string_view text) {
+    WarnState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.sink != nullptr || ::isatty(STDERR_FILENO) == 0)
+        return;
+    std::string line = "\rvellumo: ";
+    line.append(text);
+    line.append("\033[K");  // clears what a longer line before left
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    state.progress_shown = true;
+}
+
+void EndProgress() {
+    WarnState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.progress_shown)
+        return;
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    state.progress_shown = false;
 }
 
 void ResetWarnOnce() {

@@ -20,6 +20,12 @@ void WarnUsage(std::string_view text);
 // itself thirty times a second. Returns whether the line was written.
 bool WarnOnce(std::string_view key, std::string_view text);
 
+// A line that rewrites itself in place ("vellumo: video: frame 40 of 90"), for long headless
+// work; written only when stderr is a terminal, never into a sink. The next Warn, or
+// EndProgress, ends it with a newline.
+void ShowProgress(std::string_view text);
+void EndProgress();
+
 // Forgets which keys were said (tests, and a new document in the same process).
 void ResetWarnOnce();
 
