@@ -83,7 +83,10 @@ std::filesystem::path DefaultPlayer() {
 }
 
 bool LooksLikeElf(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 4 && std::memcmp(bytes.data(), "\x7f" "ELF", 4) == 0;
+    return bytes.size() >= 4 && std::memcmp(bytes.data(),
+                                            "\x7f"
+                                            "ELF",
+                                            4) == 0;
 }
 
 int Pack(const Arguments& arguments) {

@@ -13,7 +13,6 @@
 
 #include "document/document.h"
 #include "run_program.h"
-#include "scene/slide_container.h"
 #include "scene/slide_show.h"
 
 namespace vellumo {
@@ -29,11 +28,9 @@ void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// One empty slide: a black picture, unlike any frame of the demo.
-std::vector<std::uint8_t> EmptySlideScene() {
-    SceneDocument document;
-    document.slide_show->slides.push_back(std::make_shared<VL_SlideContainer>());
-    return WriteDocument(document);
+// No slides at all: a black picture, unlike any frame of the demo.
+std::vector<std::uint8_t> EmptyScene() {
+    return WriteDocument(SceneDocument());
 }
 
 class VellumoPack : public ::testing::Test {
@@ -46,7 +43,7 @@ protected:
         fs::create_directories(dir_ / "config");
         ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
         scene_ = dir_ / "black.vlx";
-        WriteBytes(scene_, EmptySlideScene());
+        WriteBytes(scene_, EmptyScene());
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -87,13 +84,14 @@ TEST_F(VellumoPack, TheSaverPlaysTheSceneItCarries) {
     const std::string carried = Render(saver.string());
     const std::string demo = Render(VELLUMO_EXE);
     ASSERT_FALSE(carried.empty());
-    EXPECT_EQ(carried, Render(VELLUMO_EXE, scene_.string()));
-    EXPECT_NE(carried, demo);
+    // Compared as booleans: a failure must not print two pictures' bytes.
+    EXPECT_TRUE(carried == Render(VELLUMO_EXE, scene_.string()));
+    EXPECT_FALSE(carried == demo);
 
     // A scene on the command line is played instead, as by the plain player.
     const fs::path demo_scene = dir_ / "demo.vlx";
     ASSERT_EQ(Run(VELLUMO_DOC_EXE, {"demo", demo_scene.string()}).exit_code, 0);
-    EXPECT_EQ(Render(saver.string(), demo_scene.string()), demo);
+    EXPECT_TRUE(Render(saver.string(), demo_scene.string()) == demo);
 }
 
 TEST_F(VellumoPack, VellumoDocReadsTheCarriedScene) {
@@ -102,7 +100,7 @@ TEST_F(VellumoPack, VellumoDocReadsTheCarriedScene) {
     const auto packed = Run(VELLUMO_DOC_EXE, {"inspect", saver.string()});
     const auto plain = Run(VELLUMO_DOC_EXE, {"inspect", scene_.string()});
     ASSERT_EQ(packed.exit_code, 0) << packed.err;
-    EXPECT_THAT(packed.out, HasSubstr("VL_SlideContainer"));
+    EXPECT_THAT(packed.out, HasSubstr("VL_SlideShow_Light"));
     EXPECT_EQ(packed.out, plain.out);
 }
 
@@ -127,8 +125,8 @@ TEST_F(VellumoPack, ADamagedTrailerIsRefusedWithAMessage) {
         std::ofstream(damaged, std::ios::binary) << bytes;
         fs::permissions(damaged, fs::perms::owner_all);
 
-        const auto r = Run(damaged.string(), {"--render", (dir_ / "x.png").string(), "--at", "0",
-                                              "--size", "32x18"});
+        const auto r = Run(damaged.string(),
+                           {"--render", (dir_ / "x.png").string(), "--at", "0", "--size", "32x18"});
         EXPECT_EQ(r.exit_code, 2) << c.what << ": " << r.err;
         EXPECT_THAT(r.err, HasSubstr(c.says)) << c.what;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
@@ -147,7 +145,7 @@ TEST_F(VellumoPack, ASaverGivenAsThePlayerLosesItsOldScene) {
     ASSERT_EQ(Run(VELLUMO_DOC_EXE, {"demo", demo_scene.string()}).exit_code, 0);
     Pack(demo_scene, second, {"--player", first.string()});
     EXPECT_EQ(fs::file_size(second), fs::file_size(VELLUMO_EXE) + fs::file_size(demo_scene) + 24);
-    EXPECT_EQ(Render(second.string()), Render(VELLUMO_EXE));
+    EXPECT_TRUE(Render(second.string()) == Render(VELLUMO_EXE));
 }
 
 TEST_F(VellumoPack, WhatCannotBePackedIsRefused) {
@@ -168,7 +166,9 @@ TEST_F(VellumoPack, WhatCannotBePackedIsRefused) {
          2,
          "not a program"},
         {"no output", {scene_.string()}, 1, "-o OUT"},
-        {"missing folder", {scene_.string(), "-o", (dir_ / "nowhere" / "saver").string()}, 2,
+        {"missing folder",
+         {scene_.string(), "-o", (dir_ / "nowhere" / "saver").string()},
+         2,
          "nowhere/saver"},
     };
     for (const Case& c : cases) {

@@ -25,8 +25,8 @@ namespace vellumo {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using testing::FilesIn;
+using ::testing::HasSubstr;
 using testing::RunProgram;
 
 // key=value lines, as ffprobe's default writer without section wrappers prints them.
@@ -77,17 +77,17 @@ protected:
     }
     testing::ProgramResult Probe(const fs::path& clip, const std::string& stream,
                                  const std::string& entries) {
-        return RunProgram("ffprobe",
-                          {"-v", "error", "-count_frames", "-select_streams", stream,
-                           "-show_entries", entries, "-of", "default=noprint_wrappers=1",
-                           clip.string()},
-                          dir_);
+        return RunProgram(
+            "ffprobe",
+            {"-v", "error", "-count_frames", "-select_streams", stream, "-show_entries", entries,
+             "-of", "default=noprint_wrappers=1", clip.string()},
+            dir_);
     }
     // The video stream's packets hashed, as they are in the file.
     std::string VideoStreamHash(const fs::path& clip) {
         const auto r = RunProgram("ffmpeg",
-                                  {"-v", "error", "-i", clip.string(), "-map", "0:v", "-c",
-                                   "copy", "-f", "streamhash", "-hash", "sha256", "-"},
+                                  {"-v", "error", "-i", clip.string(), "-map", "0:v", "-c", "copy",
+                                   "-f", "streamhash", "-hash", "sha256", "-"},
                                   dir_);
         EXPECT_EQ(r.exit_code, 0) << r.err;
         return r.out;
@@ -136,8 +136,8 @@ TEST_F(VellumoVideo, SoundPutsTheScenesMusicUnderThePicture) {
     std::ofstream(scene, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     const fs::path clip = dir_ / "out" / "tone.mp4";
-    const auto r = Vellumo({"--video", clip.string(), "--from", "0", "--to", "2", "--size",
-                            "64x36", "--fps", "10", "--sound", scene.string()});
+    const auto r = Vellumo({"--video", clip.string(), "--from", "0", "--to", "2", "--size", "64x36",
+                            "--fps", "10", "--sound", scene.string()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
 
     auto sound = Fields(Probe(clip, "a:0", "stream=codec_name,channels,duration").out);
@@ -164,11 +164,11 @@ TEST_F(VellumoVideo, AClipThatCannotBeWrittenLeavesNothingBehind) {
     const std::vector<Case> cases = {
         {"missing folder", "no-such-folder/clip.mp4", std::nullopt, "no-such-folder"},
         {"unknown format", "clip.unknownformat", std::nullopt, "cannot tell the video format"},
-        {"disk full", "clip.mp4", rlim_t(20000), "clip.mp4: cannot write"},
+        {"disk full", "clip.mp4", rlim_t(1500), "clip.mp4: cannot write"},
     };
     for (const Case& c : cases) {
-        const auto r = Vellumo({"--video", (dir_ / "out" / c.name).string(), "--from", "0",
-                                "--to", "3", "--size", "160x90", "--fps", "10"},
+        const auto r = Vellumo({"--video", (dir_ / "out" / c.name).string(), "--from", "0", "--to",
+                                "3", "--size", "160x90", "--fps", "10"},
                                c.file_size_limit);
         EXPECT_EQ(r.exit_code, 2) << c.what << ": " << r.err;
         EXPECT_THAT(r.err, HasSubstr(c.says)) << c.what;

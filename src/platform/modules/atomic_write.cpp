@@ -50,9 +50,13 @@ std::filesystem::path CreateTemporaryBeside(const std::filesystem::path& path) {
     std::string temp = TemplateBeside(path);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        throw FileError(ForLine(path) + ": cannot create a file beside it: " +
-                        std::strerror(errno));
+        throw FileError(ForLine(path) +
+                        ": cannot create a file beside it: " + std::strerror(errno));
     }
+    // mkstemp makes it private; a clip is as readable as any file the user writes.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     ::close(fd);
     return temp;
 }
@@ -63,8 +67,8 @@ void WriteFileAtomically(const std::filesystem::path& path,
     std::string temp = TemplateBeside(path);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        throw FileError(ForLine(path) + ": cannot create a file beside it: " +
-                        std::strerror(errno));
+        throw FileError(ForLine(path) +
+                        ": cannot create a file beside it: " + std::strerror(errno));
     }
     bool ok = true;
     for (const auto part : parts) {

@@ -20,7 +20,8 @@ void WriteFileAtomically(const std::filesystem::path& path,
                                                        std::filesystem::perms::others_read);
 
 // The name of a new, empty temporary file beside `path` (same folder, so a rename can take
-// its place), created with mode 0600. Throws FileError when the folder cannot be written.
+// its place), readable as the user's umask allows. Throws FileError when the folder cannot be
+// written.
 std::filesystem::path CreateTemporaryBeside(const std::filesystem::path& path);
 
 }  // namespace vellumo

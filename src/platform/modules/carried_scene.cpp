@@ -67,12 +67,12 @@ std::optional<CarriedScene> FindCarriedScene(std::span<const std::uint8_t> file)
     const std::uint64_t room = file.size() - kCarriedSceneTrailerSize;
     if (length == 0 || length > room) {
         throw DamagedCarriedScene("the carried scene's trailer gives a length of " +
-                                  std::to_string(length) + " bytes, but " +
-                                  std::to_string(room) + " bytes stand before it");
+                                  std::to_string(length) + " bytes, but " + std::to_string(room) +
+                                  " bytes stand before it");
     }
     const std::uint64_t offset = room - length;
-    const auto document = file.subspan(static_cast<std::size_t>(offset),
-                                       static_cast<std::size_t>(length));
+    const auto document =
+        file.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
     if (Crc32(document) != crc)
         throw DamagedCarriedScene("the carried scene does not match its checksum");
     return CarriedScene{document, offset};

@@ -16,6 +16,7 @@ extern "C" {
 #include <cstdlib>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "platform/modules/atomic_write.h"
@@ -206,8 +207,8 @@ struct VideoEncoder::State {
             Fail("cannot make a video frame", e);
         scale.reset(sws_getContext(static_cast<int>(spec.width), static_cast<int>(spec.height),
                                    AV_PIX_FMT_RGBA, video->width, video->height, video->pix_fmt,
-                                   SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr,
-                                   nullptr, nullptr));
+                                   SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr,
+                                   nullptr));
         if (!scale)
             Fail("cannot convert RGBA frames for the video encoder", 0);
     }
@@ -307,6 +308,11 @@ struct VideoEncoder::State {
 
 VideoEncoder::VideoEncoder(const std::filesystem::path& path, const VideoSpec& spec)
     : state_(std::make_unique<State>()) {
+    // The libraries' own chatter (x264's statistics) stays off stderr; what goes wrong comes
+    // back as an error value and is said in one line.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
+
     State& s = *state_;
     s.path = path;
     s.spec = spec;
@@ -329,8 +335,7 @@ VideoEncoder::VideoEncoder(const std::filesystem::path& path, const VideoSpec& s
     if (spec.sound) {
         const AVCodec* sound_codec = ChooseSoundCodec(s.container->oformat);
         if (sound_codec == nullptr)
-            s.Fail(std::string("no installed sound encoder writes ") +
-                       s.container->oformat->name,
+            s.Fail(std::string("no installed sound encoder writes ") + s.container->oformat->name,
                    0);
         s.OpenSound(sound_codec);
     }
@@ -370,8 +375,8 @@ void VideoEncoder::AddFrame(std::span<const std::uint8_t> rgba) {
         s.Fail("cannot make a video frame", e);
     const std::uint8_t* source[1] = {rgba.data()};
     const int stride[1] = {static_cast<int>(s.spec.width * 4)};
-    sws_scale(s.scale.get(), source, stride, 0, static_cast<int>(s.spec.height),
-              s.picture->data, s.picture->linesize);
+    sws_scale(s.scale.get(), source, stride, 0, static_cast<int>(s.spec.height), s.picture->data,
+              s.picture->linesize);
     s.picture->pts = s.next_picture++;
     s.Encode(s.video.get(), s.video_stream, s.picture.get());
 }

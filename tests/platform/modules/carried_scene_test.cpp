@@ -37,7 +37,9 @@ TEST(Crc32, GivesTheStandardCheckValue) {
 }
 
 TEST(CarriedScene, FindsTheDocumentAfterTheProgram) {
-    const auto program = Bytes("\x7f" "ELF program bytes");
+    const auto program = Bytes(
+        "\x7f"
+        "ELF program bytes");
     const auto document = Bytes("\xFF\xFE\xFF the document");
     const auto file = Packed(program, document);
     ASSERT_EQ(file.size(), program.size() + document.size() + kCarriedSceneTrailerSize);
@@ -50,7 +52,9 @@ TEST(CarriedScene, FindsTheDocumentAfterTheProgram) {
 }
 
 TEST(CarriedScene, AFileWithoutTheMarkCarriesNothing) {
-    for (const std::string text : {"", "VLXSCEN", "\x7f" "ELF a plain program"})
+    for (const std::string text : {"", "VLXSCEN",
+                                   "\x7f"
+                                   "ELF a plain program"})
         EXPECT_FALSE(FindCarriedScene(Bytes(text)).has_value()) << text;
 }
 
@@ -95,8 +99,8 @@ TEST(CarriedScene, DamageIsRefusedWithWhatIsWrong) {
 }
 
 TEST(CarriedScene, TheMarkIsReadFromTheEndOfAFile) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("vellumo-carried-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("vellumo-carried-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
         std::ofstream(dir / name, std::ios::binary)
