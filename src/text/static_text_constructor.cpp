@@ -1,6 +1,7 @@
 #include "text/static_text_constructor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "params/count_limits.h"
@@ -124,11 +125,18 @@ bool VL_StaticTextConstructor::CanDraw() const {
 }
 
 void VL_StaticTextConstructor::UpdateParticle(Particle& particle) {
-    particle.position = position.Value();
     // Without its own texture the sprite would show whatever "Texture1" held last.
     const bool shown = CanDraw();
-    particle.half_width = shown ? static_cast<float>(width_) / 2 : 0.0f;
-    particle.half_height = shown ? static_cast<float>(height_) / 2 : 0.0f;
+    const float half_width = shown ? static_cast<float>(width_) / 2 : 0.0f;
+    const float half_height = shown ? static_cast<float>(height_) / 2 : 0.0f;
+    // Pixel centres sample half a pixel up and left of the quad's coordinates, which would
+    // blur the text across four texels: the corner goes on a whole pixel, less that half.
+    const Vec3 at = position.Value();
+    const float left = std::floor(at.x - half_width + 0.5f) - 0.5f;
+    const float top = std::floor(at.y - half_height + 0.5f) - 0.5f;
+    particle.position = {left + half_width, top + half_height, at.z};
+    particle.half_width = half_width;
+    particle.half_height = half_height;
 }
 
 void VL_StaticTextConstructor::PrepareEffect(gfx::Effect& effect, VL_ABRender& /*renderer*/) {
@@ -138,9 +146,10 @@ void VL_StaticTextConstructor::PrepareEffect(gfx::Effect& effect, VL_ABRender& /
         return;
     }
     const std::shared_ptr<gfx::Texture>& target = target_pair_->Current();
-    const bool unchanged = rasterised_.texture.lock() == target && rasterised_.font == font_.get() &&
-                           rasterised_.text == text.Value() && rasterised_.width == width_ &&
-                           rasterised_.height == height_ && rasterised_.flags == draw_flags_;
+    const bool unchanged = rasterised_.texture.lock() == target &&
+                           rasterised_.font == font_.get() && rasterised_.text == text.Value() &&
+                           rasterised_.width == width_ && rasterised_.height == height_ &&
+                           rasterised_.flags == draw_flags_;
     if (!unchanged) {
         // White everywhere, the coverage in the alpha: a clear to transparent white with
         // the text drawn over it in opaque white.

@@ -38,8 +38,8 @@ public:
     // The effect, then the target pair of the key made anew at the texture size, the font
     // of the key and the draw flags.
     void LoadEffect() override;
-    // The sprite covers the texture size around the position; nothing shows without a
-    // target texture or a font.
+    // The sprite covers the texture size around the position, its texels on pixels; nothing
+    // shows without a target texture or a font.
     void UpdateParticle(Particle& particle) override;
     // Rasterises the text into the pair's texture when the text, font or size changed or
     // the texture was made anew, and draws the sprite with it.

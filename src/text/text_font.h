@@ -18,8 +18,8 @@ public:
 
     // Coverage of `text` in the rectangle (0, 0, width, height) of a stride x rows buffer.
     void Rasterise(std::u16string_view text, std::uint32_t width, std::uint32_t height,
-                   std::uint32_t flags, std::vector<std::uint8_t>& coverage,
-                   std::uint32_t stride, std::uint32_t rows) const {
+                   std::uint32_t flags, std::vector<std::uint8_t>& coverage, std::uint32_t stride,
+                   std::uint32_t rows) const {
         font_->Rasterise(text, width, height, flags, coverage, stride, rows);
     }
     const font::Font& Font() const { return *font_; }

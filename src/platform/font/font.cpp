@@ -61,7 +61,8 @@ std::unique_ptr<Face> OpenFace(FT_Library library, const FaceFile& file, const F
     face->synthetic_bold = bold_wanted && !file.bold;
     face->synthetic_oblique = spec.italic && !file.italic;
     if (face->synthetic_bold)
-        face->bold_advance = FT_MulFix(face->ft->units_per_EM, face->ft->size->metrics.y_scale) / 24;
+        face->bold_advance =
+            FT_MulFix(face->ft->units_per_EM, face->ft->size->metrics.y_scale) / 24;
     return face;
 }
 
@@ -136,6 +137,13 @@ const Face* Font::Impl::FaceFor(char32_t c) const {
     if (auto known = face_of.find(c); known != face_of.end())
         return known->second;
     const Face* found = primary.get();
+    // A face already opened for another character often has this one too (one script).
+    for (const auto& [file, face] : fallbacks) {
+        if (face && FT_Get_Char_Index(face->ft, c) != 0) {
+            face_of.emplace(c, face.get());
+            return face.get();
+        }
+    }
     if (auto match = MatchCharacter(c, spec)) {
         auto key = std::make_pair(match->path, match->index);
         auto it = fallbacks.find(key);
@@ -233,8 +241,8 @@ std::unique_ptr<Font::Impl> OpenFont(const FaceFile& file, const FontSpec& spec)
     const auto [cell_units, ascent_units] = CellUnits(probe);
     const float units_per_em = probe->units_per_EM > 0 ? probe->units_per_EM : 2048.0f;
     FT_Done_Face(probe);
-    const float height = spec.height == 0 ? kDefaultCellHeight
-                                          : std::abs(static_cast<float>(spec.height));
+    const float height =
+        spec.height == 0 ? kDefaultCellHeight : std::abs(static_cast<float>(spec.height));
     float em = spec.height < 0 ? height : height * units_per_em / cell_units;
     em = std::clamp(em, 1.0f, kLargestEm);
     impl->em = em;
@@ -263,8 +271,8 @@ std::unique_ptr<Font> Font::FromFile(const std::string& path, const FontSpec& sp
 }
 
 void Font::Rasterise(std::u16string_view text, std::uint32_t width, std::uint32_t height,
-                     std::uint32_t flags, std::vector<std::uint8_t>& coverage,
-                     std::uint32_t stride, std::uint32_t rows) const {
+                     std::uint32_t flags, std::vector<std::uint8_t>& coverage, std::uint32_t stride,
+                     std::uint32_t rows) const {
     coverage.assign(static_cast<std::size_t>(stride) * rows, 0);
     width = std::min(width, stride);
     height = std::min(height, rows);

@@ -50,8 +50,8 @@ public:
     // cleared first). Lines break at "\n" (a "\r" before it is dropped) and never
     // otherwise; what falls outside the rectangle is clipped.
     void Rasterise(std::u16string_view text, std::uint32_t width, std::uint32_t height,
-                   std::uint32_t flags, std::vector<std::uint8_t>& coverage,
-                   std::uint32_t stride, std::uint32_t rows) const;
+                   std::uint32_t flags, std::vector<std::uint8_t>& coverage, std::uint32_t stride,
+                   std::uint32_t rows) const;
 
     // Pixel metrics at the requested size: the cell height is the line advance.
     float CellHeight() const;
