@@ -147,7 +147,7 @@ void VL_StaticTextConstructor::PrepareEffect(gfx::Effect& effect, VL_ABRender& /
     }
     const std::shared_ptr<gfx::Texture>& target = target_pair_->Current();
     const bool unchanged = rasterised_.texture.lock() == target &&
-                           rasterised_.font == font_.get() && rasterised_.text == text.Value() &&
+                           rasterised_.font.lock() == font_ && rasterised_.text == text.Value() &&
                            rasterised_.width == width_ && rasterised_.height == height_ &&
                            rasterised_.flags == draw_flags_;
     if (!unchanged) {
@@ -159,7 +159,7 @@ void VL_StaticTextConstructor::PrepareEffect(gfx::Effect& effect, VL_ABRender& /
         for (std::size_t i = 0; i < coverage_.size(); ++i)
             texels_[4 * i + 3] = coverage_[i];  // B, G, R, A in memory
         target->Fill(texels_);
-        rasterised_ = {target, font_.get(), text.Value(), width_, height_, draw_flags_};
+        rasterised_ = {target, font_, text.Value(), width_, height_, draw_flags_};
         ++rasterisations_;
     }
     effect.SetTexture("Texture1", target);

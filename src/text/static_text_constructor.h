@@ -73,11 +73,11 @@ private:
     std::uint32_t draw_flags_ = 0;
     std::uint32_t width_ = 0, height_ = 0;  // the texture size, bounded
 
-    // What the texture now holds, to rasterise only when something changed. A texture made
-    // anew (a device reset, another copy's load) is a different object.
+    // What the texture now holds, to rasterise only when something changed. A texture or
+    // font made anew (a device reset, another copy's load) is a different object.
     struct Rasterised {
         std::weak_ptr<gfx::Texture> texture;
-        const TextFont* font = nullptr;
+        std::weak_ptr<TextFont> font;
         vl_string text;
         std::uint32_t width = 0, height = 0, flags = 0;
     };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 
 namespace vellumo::font {
@@ -56,8 +57,21 @@ int FcWeight(std::uint32_t weight) {
     return FcWeightFromOpenType(w);
 }
 
+// fontconfig keeps its configuration and caches for the whole process; they are let go at
+// exit, so that a leak check sees only what is really lost.
+void UseFontconfig() {
+    static const bool initialised = [] {
+        if (FcInit() != FcTrue)
+            return false;
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
+    (void)initialised;
+}
+
 // The request as a pattern: the face name, then its stand-in, weight and slant.
 Pattern Request(const FontSpec& spec) {
+    UseFontconfig();
     Pattern pattern(FcPatternCreate());
     if (!pattern)
         return nullptr;
@@ -155,6 +169,7 @@ std::optional<FaceFile> MatchCharacter(char32_t character, const FontSpec& spec)
 FaceFile DescribeFile(const std::string& path) {
     FaceFile out;
     out.path = path;
+    UseFontconfig();
     int count = 0;
     Pattern face(FcFreeTypeQuery(Chars(path), 0, nullptr, &count));
     if (face) {
