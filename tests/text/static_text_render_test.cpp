@@ -181,5 +181,23 @@ TEST_F(TextRender, CopiesShareTheKeyAndThePair) {
     EXPECT_EQ(first.Rasterisations(), 2u);
 }
 
+TEST(TextProgram, ReachedThroughTheTextClassOnly) {
+    SpriteWorld world(32, 32, false);
+    const VL_LinkKey key{u"label.fx", 0};
+    VL_ResourceFile file;
+    const std::string names = "Common Texture1";
+    file.data.assign(names.begin(), names.end());
+    world.world.manager.AddStoredFiles(key, {file});
+    world.world.manager.LoadDeviceObjects();
+    // Bytes that name what many effects name are not taken for the text program.
+    const auto by_bytes = world.world.manager.GetEffect(VL_HLSLEffectFile(key));
+    EXPECT_TRUE(by_bytes == nullptr || by_bytes->name() != "Text");
+    for (const VL_HLSLEffectFile& link : {VL_HLSLEffectFile(key), VL_HLSLEffectFile()}) {
+        const auto effect = world.world.manager.GetEffect(link, "VL_StaticTextConstructor");
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->name(), "Text");
+    }
+}
+
 }  // namespace
 }  // namespace vellumo

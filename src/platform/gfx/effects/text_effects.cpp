@@ -42,10 +42,11 @@ constexpr std::array<EffectPassState, 5> kBlendOver = {{
 constexpr std::array<EffectPassDef, 1> kTextPass = {{{kTextVertex, kTextFragment, kBlendOver}}};
 constexpr std::array<EffectTechniqueDef, 1> kTextTechniques = {{{"Common", kTextPass}}};
 constexpr std::array<EffectParamDef, 1> kTextParams = {{Sampler("Texture1", Address::Clamp)}};
-constexpr std::array<std::string_view, 2> kTextSignature = {"Common", "Texture1"};
 
+// No signature: "Common" and "Texture1" are names many effects share, so the program is
+// reached only through the text item's class, never by recognising a document's bytes.
 constexpr std::array<EffectDef, 1> kTextEffects = {{
-    {"Text", "", 0, kTextSignature, kTextTechniques, kTextParams},
+    {"Text", "", 0, {}, kTextTechniques, kTextParams},
 }};
 
 }  // namespace
