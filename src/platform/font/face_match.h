@@ -16,9 +16,9 @@ struct FaceFile {
     bool italic = false;  // the face itself slants (italic or oblique)
 };
 
-// The best installed face for the spec's face name (its stand-in first), weight and slant.
+// The best installed face for the requested face name (its stand-in first), weight and slant.
 std::optional<FaceFile> MatchFace(const FontSpec& spec);
-// The best installed face that has `character`, close to the spec.
+// The best installed face that has `character`, close to the request.
 std::optional<FaceFile> MatchCharacter(char32_t character, const FontSpec& spec);
 // What fontconfig knows of a face in a file.
 FaceFile DescribeFile(const std::string& path);

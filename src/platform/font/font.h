@@ -32,12 +32,12 @@ enum TextFlags : std::uint32_t {
 // text. Characters the face lacks come from other installed faces that have them.
 class Font {
 public:
-    // The face fontconfig gives for the spec: Windows face names first map to the
+    // The face fontconfig gives for the request: Windows face names first map to the
     // metric-compatible faces we ship with (Arial to Liberation Sans, Calibri to Carlito,
     // ...); a name that is not installed gets fontconfig's default face. Null when nothing
     // can be opened.
     static std::unique_ptr<Font> Match(const FontSpec& spec);
-    // The face in `path` (first face of the file); the spec's face name is not used. Null
+    // The face in `path` (first face of the file); the requested face name is not used. Null
     // when the file is not a font.
     static std::unique_ptr<Font> FromFile(const std::string& path, const FontSpec& spec);
 
