@@ -13,6 +13,7 @@
 #include "assets/demo/flame_underwater_code_slides.h"
 #include "assets/demo/garden_slides.h"
 #include "assets/demo/light_slides.h"
+#include "assets/demo/text_slides.h"
 #include "assets/demo/weather_slides.h"
 #include "assets/pictures.h"
 #include "brushes/background_copy.h"
@@ -585,6 +586,7 @@ SceneDocument BuildDemoScene() {
     slides.push_back(WildfireSlide());
     slides.push_back(UnderWaterSlide(manager));
     slides.push_back(CodeRainSlide());
+    slides.push_back(TitleSlide(manager));
     return document;
 }
 

@@ -10,13 +10,16 @@
 #include "document/register_classes.h"
 #include "resources/doc_res_manager.h"
 #include "scene/slide_show.h"
+#include "text/text_font.h"
 
 namespace vellumo {
 
 SceneDocument::SceneDocument()
     : header(u"VMK v 4.0.0"),
       slide_show(std::make_unique<VL_SlideShow_Light>()),
-      resources(std::make_unique<VL_DocResManager>()) {}
+      resources(std::make_unique<VL_DocResManager>()) {
+    resources->SetFontFactory(TextFontFactory());
+}
 
 SceneDocument::SceneDocument(SceneDocument&&) noexcept = default;
 SceneDocument& SceneDocument::operator=(SceneDocument&&) noexcept = default;

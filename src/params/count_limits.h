@@ -27,4 +27,7 @@ inline constexpr std::uint32_t kGlyphCells = 1u << 18;
 // Spinner cells of the matrix code, placed anew every few hundred frames.
 inline constexpr std::uint32_t kSpinners = 1u << 16;
 
+// Side in pixels of a text item's texture (two of them per text, made when it loads).
+inline constexpr std::uint32_t kTextTextureSide = 4096;
+
 }  // namespace vellumo::limits

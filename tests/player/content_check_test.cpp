@@ -34,7 +34,6 @@
 #include "resources/doc_res_manager.h"
 #include "scene/render_object.h"
 #include "scene/slide_show.h"
-#include "text/static_text_constructor.h"
 
 namespace vellumo {
 
@@ -46,10 +45,27 @@ namespace {
 
 using ::testing::ElementsAre;
 
+// An item class that no family plays, whatever families have landed: its items keep the
+// inert render object.
+class UnplayedItem : public VL_ABObj_Constructor {
+public:
+    static constexpr std::u16string_view kClassName = u"VL_UnplayedItem";
+    static constexpr std::uint32_t kVersion = 1;
+
+    void ReadFields(VL_IOF_Virtual& ar, std::uint32_t /*version*/) {
+        ReadKnownRecord(ar, static_cast<VL_ABObj_Constructor&>(*this));
+    }
+    void WriteRecord(VL_IOF_Virtual& ar) const override {
+        WriteRecordHeader(ar, kClassName, kVersion);
+        VL_ABObj_Constructor::WriteRecord(ar);
+    }
+};
+
 class ContentCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterDocumentClasses();
+        Registry<VL_ABObj_Constructor>().Register<UnplayedItem>(UnplayedItem::kClassName);
         ForgetNotPlayed();
         ResetWarnOnce();
         dir_ = std::filesystem::temp_directory_path() /
@@ -72,17 +88,17 @@ protected:
         return path;
     }
 
-    // Two slides: a flame layer with two text items and a smoke generator, then a plain
-    // layer with another text item. Every layer class plays.
+    // Two slides: a flame layer with two unplayed items and a smoke generator, then a plain
+    // layer with another unplayed item. Every layer class plays.
     std::filesystem::path UnplayedScene() {
         SceneDocument document;
         auto first = std::make_shared<VL_SlideContainer>();
         first->image_layer = std::make_shared<VL_FlameLight>();
-        first->visual_items.push_back(std::make_unique<VL_StaticTextConstructor>());
+        first->visual_items.push_back(std::make_unique<UnplayedItem>());
         first->visual_items.push_back(std::make_unique<VL_Smoke>());
-        first->visual_items.push_back(std::make_unique<VL_StaticTextConstructor>());
+        first->visual_items.push_back(std::make_unique<UnplayedItem>());
         auto second = std::make_shared<VL_SlideContainer>();
-        second->visual_items.push_back(std::make_unique<VL_StaticTextConstructor>());
+        second->visual_items.push_back(std::make_unique<UnplayedItem>());
         document.slide_show->slides = {first, second};
         return Write("unplayed.vlx", WriteDocument(document));
     }
@@ -91,7 +107,7 @@ protected:
 };
 
 const std::vector<NotPlayed> kUnplayed = {
-    {NotPlayedKind::ItemClass, "VL_StaticTextConstructor"},
+    {NotPlayedKind::ItemClass, "VL_UnplayedItem"},
     {NotPlayedKind::ItemClass, "VL_Smoke"},
 };
 
@@ -114,7 +130,7 @@ TEST_F(ContentCheckTest, PlayingSaysEachClassOnceNamingTheDocument) {
     }
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string label = "vellumo: " + path.string() + ": ";
-    EXPECT_EQ(err, label + "'VL_StaticTextConstructor' items are not played yet\n" + label +
+    EXPECT_EQ(err, label + "'VL_UnplayedItem' items are not played yet\n" + label +
                        "'VL_Smoke' items are not played yet\n");
 }
 
@@ -188,12 +204,12 @@ TEST_F(ContentCheckTest, WhatIsReportedIsDerivedFromTheClassesThemselves) {
     std::sort(classes.begin(), classes.end(), by_kind_and_name);
     std::sort(expected.begin(), expected.end(), by_kind_and_name);
     EXPECT_EQ(classes, expected);
-    // Today's families: clocks are not played, the move brush is, and the plain layer is.
-    EXPECT_THAT(classes, ::testing::Contains(
-                             NotPlayed{NotPlayedKind::ItemClass, "VL_StaticTextConstructor"}));
-    EXPECT_THAT(
-        classes,
-        ::testing::Not(::testing::Contains(NotPlayed{NotPlayedKind::ItemClass, "VL_MoveFX"})));
+    // The class no family plays is reported; the move brush, text and the plain layer play.
+    EXPECT_THAT(classes,
+                ::testing::Contains(NotPlayed{NotPlayedKind::ItemClass, "VL_UnplayedItem"}));
+    for (const char* played : {"VL_MoveFX", "VL_StaticTextConstructor"})
+        EXPECT_THAT(classes, ::testing::Not(
+                                 ::testing::Contains(NotPlayed{NotPlayedKind::ItemClass, played})));
     EXPECT_TRUE(LayerClassPlays(u"VL_2D_Light"));
 }
 

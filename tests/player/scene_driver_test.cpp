@@ -39,6 +39,7 @@
 #include "resources/doc_res_manager.h"
 #include "scene/slide_container.h"
 #include "scene/slide_show.h"
+#include "text/static_text_constructor.h"
 
 namespace vellumo {
 namespace {
@@ -176,7 +177,7 @@ TEST_F(SceneDriverTest, FirstFrameSplashSecondLoadsThirdPlays) {
     Frame(driver, *device, 0);
     EXPECT_TRUE(slot.loaded);
     ASSERT_TRUE(slot.slide_show);
-    EXPECT_EQ(slot.slide_show->slides.size(), 19u);  // the demo
+    EXPECT_EQ(slot.slide_show->slides.size(), 20u);  // the demo
     EXPECT_EQ(CurrentDocResManager(), slot.resource_manager.get());
     // Loading may prepare pictures offscreen (a light's brightness map of its picture), but
     // nothing reaches the back buffer before the show's first frame.
@@ -353,7 +354,7 @@ TEST(DemoScene, HasItsSlidesWithTheirPicturesAndReadsBackAsWritten) {
     const auto embedded = EmbeddedDemoScene();
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), embedded.begin(), embedded.end()));
     const SceneDocument document = ReadDocument(bytes);
-    ASSERT_EQ(document.slide_show->slides.size(), 19u);
+    ASSERT_EQ(document.slide_show->slides.size(), 20u);
     const auto& slides = document.slide_show->slides;
     EXPECT_EQ(slides[0]->image_layer->image.Key(), (VL_LinkKey{u"common_res.dll", 5}));
     EXPECT_EQ(slides[0]->image_layer->camera.mode.Value(), 0);
@@ -432,6 +433,14 @@ TEST(DemoScene, HasItsSlidesWithTheirPicturesAndReadsBackAsWritten) {
         const auto& blast = dynamic_cast<const VL_ExplosionConstructor&>(*towers[i]);
         EXPECT_TRUE(document.resources->ImageFiles().contains(blast.sprite_image.Key()));
     }
+    // The title: its picture and three text items, the name in a large bold Cambria.
+    const VL_SlideContainer& title = named(u"Title");
+    EXPECT_TRUE(document.resources->ImageFiles().contains(title.image_layer->image.Key()));
+    ASSERT_EQ(title.visual_items.size(), 3u);
+    const auto& name = dynamic_cast<const VL_StaticTextConstructor&>(*title.visual_items[0]);
+    EXPECT_EQ(name.text.Value(), u"Vellumo");
+    EXPECT_EQ(name.font.face_name, u"Cambria");
+    EXPECT_EQ(name.font.weight, 700u);
     EXPECT_EQ(WriteDocument(document), bytes);
 }
 

@@ -95,6 +95,38 @@ TEST_F(StaticText, EmptyStoredFaceNameKeepsArial) {
     EXPECT_TRUE(text->text.Value().empty());
 }
 
+struct FlagsCase {
+    std::int32_t horizontal, vertical;
+    std::uint32_t flags;
+};
+
+TEST_F(StaticText, AlignmentsGiveTheDrawFlags) {
+    // Left 0, centre 1, right 2, any other horizontal value left; vertical centre 4, bottom 8.
+    // clang-format off
+    const FlagsCase cases[] = {
+        {0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 0, 0}, {-1, 0, 0},
+        {0, 1, 4}, {1, 1, 5}, {2, 1, 6},
+        {0, 2, 8}, {1, 2, 9}, {2, 2, 10},
+        {1, 3, 1}, {1, -1, 1},
+    };
+    // clang-format on
+    for (const FlagsCase& c : cases)
+        EXPECT_EQ(VL_StaticTextConstructor::DrawFlagsOf(c.horizontal, c.vertical), c.flags)
+            << c.horizontal << ", " << c.vertical;
+}
+
+TEST_F(StaticText, EveryItemGetsItsOwnKeyAndCopiesKeepIt) {
+    const VL_StaticTextConstructor a, b;
+    EXPECT_NE(a.Key(), b.Key());
+    EXPECT_FALSE(a.Key().IsNull());
+    const auto copy = a.Clone();
+    EXPECT_EQ(static_cast<const VL_StaticTextConstructor&>(*copy).Key(), a.Key());
+    // A record read back is a new item with a new key.
+    const auto read = ReadItem<VL_StaticTextConstructor>(WrittenBytes(a));
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(read->Key(), a.Key());
+}
+
 // Version-1 texts kept their own timings in milliseconds: fade-in, fade-out, visible,
 // invisible. A visible time becomes the timeline's cycle; none means always shown.
 struct LegacyTimingCase {

@@ -128,13 +128,15 @@ public:
     }
 
     void Upload(std::span<const uint8_t> texels) override {
-        if (desc_.render_target) {
-            return;
-        }
         core_->MakeCurrent();
         glActiveTexture(kUploadUnit);
         glBindTexture(GL_TEXTURE_2D, id_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (desc_.render_target) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(desc_.width), GLsizei(desc_.height),
+                            GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+            return;
+        }
         const GlFormat f = GlFormatOf(desc_.format);
         const auto w = GLsizei(desc_.width), h = GLsizei(desc_.height);
         if (compressed_) {

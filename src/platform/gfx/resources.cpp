@@ -98,8 +98,15 @@ void Texture::Unlock() {
 }
 
 bool Texture::Fill(std::span<const uint8_t> texels) {
-    if (desc_.render_target || texels.size() != LevelBytes()) {
+    if (texels.size() != LevelBytes()) {
         return false;
+    }
+    if (desc_.render_target) {
+        // Drawn content replaced by texels (a rasterised text): nothing to keep for Lock.
+        if (backend_) {
+            backend_->Upload(texels);
+        }
+        return true;
     }
     if (IsCompressed(desc_.format)) {
         // Blocks cannot be read back from an expanded texture: keep them for Lock.

@@ -91,6 +91,7 @@ public:
     void Unlock();
     // Level 0 straight to the device, `texels` holding exactly the level's bytes. Keeps no
     // copy in memory (except of compressed texels), so a picture lives only on the device.
+    // A render target takes texels too, in place of what was drawn into it.
     bool Fill(std::span<const uint8_t> texels);
     size_t LevelBytes() const;
 
