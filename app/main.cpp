@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/version.h"
+#include "version_report.h"
 #include "host/command_line.h"
 #include "host/saver_main.h"
 #include "platform/log/warn.h"
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
             std::fputs(UsageText().data(), stdout);
             return 0;
         case RunKind::Version:
-            std::printf("vellumo %s\n", kVersion);
+            std::fputs(VersionReport().c_str(), stdout);
             return 0;
         default:
             return RunVellumo(options);
