@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "version_report.h"
 #include "host/command_line.h"
 #include "host/saver_main.h"
 #include "platform/log/warn.h"
+#include "version_report.h"
 
 int main(int argc, char** argv) {
     using namespace vellumo;

@@ -31,8 +31,8 @@ double PeakResidentMegabytes() {
 }
 
 void BM_Thumbnail(benchmark::State& state) {
-    const fs::path dir = fs::temp_directory_path() / ("vellumo_thumbnail_bench_" +
-                                                      std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("vellumo_thumbnail_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir / "config");
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     const auto demo = vellumo::EmbeddedDemoScene();

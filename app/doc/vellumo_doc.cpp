@@ -25,6 +25,7 @@
 #include "archive/forwarding_archive.h"
 #include "archive/trace_archive.h"
 #include "assets/demo/embedded_demo.h"
+#include "doc/thumbnail.h"
 #include "document/document.h"
 #include "document/legacy_frames.h"
 #include "platform/modules/file_kind.h"
@@ -32,7 +33,6 @@
 #include "platform/modules/pe_resources.h"
 #include "player/content_check.h"
 #include "player/document_file.h"
-#include "doc/thumbnail.h"
 
 namespace vellumo {
 namespace {

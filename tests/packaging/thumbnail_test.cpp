@@ -95,8 +95,8 @@ protected:
 TEST_F(Thumbnailer, DrawsTheFirstSlideOfADocumentAndOfAModule) {
     const auto demo = EmbeddedDemoScene();
     WriteBytes(dir_ / "scene.vlx", demo);
-    const auto module = testing::BuildPe(
-        {{std::u16string(kResourceTypeVlx), 107, {demo.begin(), demo.end()}}});
+    const auto module =
+        testing::BuildPe({{std::u16string(kResourceTypeVlx), 107, {demo.begin(), demo.end()}}});
     WriteBytes(dir_ / "scene.scr", module.bytes);
 
     ASSERT_EQ(Run({"thumbnail", (dir_ / "scene.vlx").string(), (dir_ / "doc.png").string(),
@@ -141,7 +141,8 @@ TEST_F(Thumbnailer, RefusesBadUsageAndUnreadableFilesWithoutWriting) {
         // An empty name is no file, never the built-in demo.
         {{"thumbnail", "", out, "--size", "96"}, 1, "wrong arguments"},
         {{"thumbnail", (dir_ / "missing.vlx").string(), out, "--size", "96"}, 2, "missing.vlx"},
-        {{"thumbnail", (dir_ / "photo.png").string(), out, "--size", "96"}, 2,
+        {{"thumbnail", (dir_ / "photo.png").string(), out, "--size", "96"},
+         2,
          "is not a scene document (it looks like a PNG picture)"},
     };
     for (const auto& c : cases) {
