@@ -1,7 +1,8 @@
 // One thumbnail of the built-in demo as a file manager asks for it, `vellumo-doc thumbnail
 // IN OUT.png --size N` without the process start: the document read, the headless device
 // made, the first slide loaded and played for a second, the PNG written. Sizes 128 (normal)
-// and 256 (large). Reported: wall time per thumbnail, and once the peak memory.
+// and 256 (large), after a warm-up that fills Mesa's shader cache as earlier thumbnails would.
+// Reported: wall time per thumbnail, and the peak memory.
 //
 //   build/bench/bench_thumbnail
 
@@ -49,7 +50,13 @@ void BM_Thumbnail(benchmark::State& state) {
     state.counters["peak_MB"] = PeakResidentMegabytes();
     fs::remove_all(dir);
 }
-BENCHMARK(BM_Thumbnail)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Thumbnail)
+    ->Arg(128)
+    ->Arg(256)
+    ->MinWarmUpTime(1.0)
+    ->MinTime(3.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
