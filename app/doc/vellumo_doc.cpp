@@ -7,7 +7,8 @@
 //
 // Exit codes: 0 success, 1 bad usage, 2 a file or document that cannot be read or written,
 // with one line on stderr naming what failed and where. `check` gives 0 when everything
-// plays and 1 when something will not.
+// plays and 1 when something will not; `thumbnail` gives 3 when the player itself fails
+// (out of memory, an internal error), as headless rendering does.
 
 #include <fcntl.h>
 #include <unistd.h>
