@@ -33,11 +33,11 @@ grep -q "Vellumo $version" "$prefix/share/man/man6/vellumo.6" ||
 # --version: ours and the libraries', the OpenGL driver's from a headless context.
 "$prefix/bin/vellumo" --version >"$tmp/version" 2>"$tmp/version.err" ||
     { cat "$tmp/version.err"; fail "vellumo --version failed"; }
-head -n1 "$tmp/version" | grep -qx "vellumo $version" || fail "first line: $(head -n1 "$tmp/version")"
+[[ $(head -n1 "$tmp/version") == "vellumo $version" ]] || fail "first line: $(head -n1 "$tmp/version")"
 grep -qE '^SDL [0-9]+\.[0-9]+\.[0-9]+$' "$tmp/version" || fail "no SDL version: $(cat "$tmp/version")"
 grep -qE '^FFmpeg .*libavcodec [0-9]+\.' "$tmp/version" || fail "no FFmpeg version: $(cat "$tmp/version")"
 grep -qE '^OpenGL: .+, .*[0-9]' "$tmp/version" || fail "no OpenGL driver: $(cat "$tmp/version")"
-"$prefix/bin/vellumo-config" --version | grep -qx "vellumo-config $version" ||
+[[ $("$prefix/bin/vellumo-config" --version) == "vellumo-config $version" ]] ||
     fail "vellumo-config --version"
 
 # A headless frame of the built-in demo, at the size asked for.

@@ -25,6 +25,14 @@ offered() {
     "$function"
     printf '%s\n' "${COMPREPLY[@]}"
 }
+# Whether the completion offers WORD for the command line WORDS... (ending in WORD). The
+# words are taken whole before grep looks: grep -q ending a pipe early would fail it.
+offers() {
+    local word=$1 words
+    shift
+    words=$(offered "$@")
+    grep -qxF -- "$word" <<<"$words"
+}
 
 missing=()
 # vellumo: its options ("--stats[=N]" is --stats) and the Windows switches.
@@ -36,7 +44,7 @@ switches=$(grep -oE '(^|[ ])/[a-z]( |$)' <<<"$help" | tr -d ' ' | sort -u)
 man_text=$(page_text "$vellumo_6")
 for word in $options $switches; do
     has_word "$man_text" "$word" || missing+=("vellumo(6) lacks $word")
-    offered _vellumo vellumo "$word" | grep -qxF -- "$word" ||
+    offers "$word" _vellumo vellumo "$word" ||
         missing+=("the completion of vellumo does not offer $word")
 done
 
@@ -50,21 +58,21 @@ for word in $commands $options --help; do
     has_word "$man_text" "$word" || missing+=("vellumo-doc(1) lacks $word")
 done
 for command in $commands; do
-    offered _vellumo_doc vellumo-doc "$command" | grep -qxF -- "$command" ||
+    offers "$command" _vellumo_doc vellumo-doc "$command" ||
         missing+=("the completion of vellumo-doc does not offer $command")
 done
 for option in $options; do
     # The options of a command come after its arguments, as in its usage line.
     usage=$(grep -E -- "vellumo-doc [a-z]+ .*$option" <<<"$help" | head -n1)
     read -r -a words <<<"${usage%%"$option"*}"
-    offered _vellumo_doc "${words[@]}" "$option" | grep -qxF -- "$option" ||
+    offers "$option" _vellumo_doc "${words[@]}" "$option" ||
         missing+=("the completion of vellumo-doc does not offer $option after ${words[*]}")
 done
 
 # vellumo-config: its options.
 help=$("$vellumo_config" --help)
 for option in $(grep -oE -- '(^|[ ,])--[a-z][a-z-]*' <<<"$help" | tr -d ' ,' | sort -u); do
-    offered _vellumo_config vellumo-config "$option" | grep -qxF -- "$option" ||
+    offers "$option" _vellumo_config vellumo-config "$option" ||
         missing+=("the completion of vellumo-config does not offer $option")
 done
 
