@@ -5,11 +5,11 @@
 #include <system_error>
 #include <vector>
 
-#include "app/version.h"
 #include "host/command_line.h"
 #include "host/saver_main.h"
 #include "platform/log/warn.h"
 #include "platform/modules/carried_scene.h"
+#include "version_report.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
             std::fputs(UsageText().data(), stdout);
             return 0;
         case RunKind::Version:
-            std::printf("vellumo %s\n", kVersion);
+            std::fputs(VersionReport().c_str(), stdout);
             return 0;
         default:
             // A scene named on the command line still wins over the carried one.

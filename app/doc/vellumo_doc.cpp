@@ -2,11 +2,13 @@
 // version. A document is read from a raw document file or from a Windows module that holds
 // it as the resource of type VLX, id 107; the module is only read, never run.
 //
-// `check` lists what of a document will not play, without playing it.
+// `check` lists what of a document will not play, without playing it; `thumbnail` draws the
+// picture a file manager shows for it.
 //
 // Exit codes: 0 success, 1 bad usage, 2 a file or document that cannot be read or written,
 // with one line on stderr naming what failed and where. `check` gives 0 when everything
-// plays and 1 when something will not.
+// plays and 1 when something will not; `thumbnail` gives 3 when the player itself fails
+// (out of memory, an internal error), as headless rendering does.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include "archive/forwarding_archive.h"
 #include "archive/trace_archive.h"
 #include "assets/demo/embedded_demo.h"
+#include "doc/thumbnail.h"
 #include "document/document.h"
 #include "document/legacy_frames.h"
 #include "platform/modules/atomic_write.h"
@@ -53,6 +56,9 @@ void PrintUsage(std::FILE* out) {
         "       vellumo-doc check FILE         list the item classes, layers, effects and\n"
         "                                      module resources that will not play; exit 0\n"
         "                                      when everything plays, 1 otherwise\n"
+        "       vellumo-doc thumbnail IN OUT.png --size N\n"
+        "                                      draw the first slide headless, N pixels\n"
+        "                                      wide (1 to 2048) and 16:9, as a PNG\n"
         "FILE and IN: a .vlx document, or a Windows screensaver or module holding one\n",
         out);
 }
@@ -191,6 +197,14 @@ int Check(const std::filesystem::path& path) {
     return missing.empty() ? kExitOk : kExitNotPlayed;
 }
 
+int ThumbnailSizeUsage(std::string_view text) {
+    std::fprintf(stderr,
+                 "vellumo-doc: --size: '%s' is not a size from 1 to %u\n"
+                 "Try 'vellumo-doc --help'.\n",
+                 ForLine(std::string(text)).c_str(), kMaxThumbnailSize);
+    return kExitUsage;
+}
+
 int Run(int argc, char** argv) {
     const std::string_view command = argc > 1 ? argv[1] : "";
     if (command == "--help" || command == "-h") {
@@ -207,6 +221,13 @@ int Run(int argc, char** argv) {
                 return Upgrade(input, argv[3], start);
             if (command == "check" && argc == 3)
                 return Check(input);
+            if (command == "thumbnail" && argc == 6 && std::string_view(argv[4]) == "--size" &&
+                !input.empty()) {
+                const auto size = ParseThumbnailSize(argv[5]);
+                if (!size)
+                    return ThumbnailSizeUsage(argv[5]);
+                return WriteThumbnail(input, argv[3], *size);
+            }
             if (command == "demo" && argc == 3) {
                 WriteFileAtomically(input, {EmbeddedDemoScene()});
                 return kExitOk;

@@ -52,6 +52,14 @@ std::unique_ptr<GlContext> CreateSoftwareGlContext(std::unique_ptr<PixelSink> si
 // context current. Empty when it cannot be made current.
 std::string GlRendererName(GlContext& context);
 
+// The driver's GL_RENDERER and GL_VERSION ("4.5 (Core Profile) Mesa 22.3.6": Mesa names its
+// own version there); both empty when the context cannot be made current.
+struct GlDriverNames {
+    std::string renderer;
+    std::string version;
+};
+GlDriverNames GlDriverNamesOf(GlContext& context);
+
 // A device drawing with the context; the device's back buffer is an offscreen target of
 // width x height that Present shows in the window, if the context has one.
 struct GlOptions {

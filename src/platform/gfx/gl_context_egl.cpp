@@ -271,6 +271,17 @@ std::string GlRendererName(GlContext& context) {
     return text ? text : "";
 }
 
+GlDriverNames GlDriverNamesOf(GlContext& context) {
+    GlDriverNames names;
+    names.renderer = GlRendererName(context);
+    if (names.renderer.empty()) {
+        return names;
+    }
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    names.version = version ? version : "";
+    return names;
+}
+
 std::unique_ptr<Device> CreateHeadlessDevice(uint32_t width, uint32_t height, std::string* error) {
     auto context = CreateHeadlessEglContext(error);
     if (!context) {
