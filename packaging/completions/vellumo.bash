@@ -1,10 +1,10 @@
-# Bash completion for vellumo, vellumo-doc and vellumo-config. Installed once under each
+# Bash completion for vellumo, vellumo-doc, vellumo-config and vellumo-pack. Installed once under each
 # name in bash-completion's folder, which loads it when one of them is first completed.
 # Needs nothing from the bash-completion package.
 
 # The options `vellumo --help` lists; every one is also in the man page.
 _vellumo_options='--root -root --window-id -window-id --window --config --render --at
-    --dump-state --frames --from --to --size --fps --render-scale --stats --modules --sound
+    --dump-state --frames --video --from --to --size --fps --render-scale --stats --modules --sound
     --mute --volume --clock --help --version'
 # The Windows screensaver switches.
 _vellumo_switches='/s /p /c /t /a /n /r'
@@ -23,7 +23,7 @@ _vellumo() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     COMPREPLY=()
     case $prev in
-        --render | --dump-state)
+        --render | --dump-state | --video)
             local IFS=$'\n'
             COMPREPLY=($(compgen -f -- "$cur"))
             return
@@ -90,3 +90,21 @@ _vellumo_config() {
 complete -F _vellumo vellumo
 complete -F _vellumo_doc vellumo-doc
 complete -F _vellumo_config vellumo-config
+
+_vellumo_pack() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    COMPREPLY=()
+    case $prev in
+        -o | --output | --player)
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return
+            ;;
+    esac
+    case $cur in
+        -*) COMPREPLY=($(compgen -W '-o --output --player --help' -- "$cur")) ;;
+        *) _vellumo_files "$cur" ;;
+    esac
+}
+
+complete -F _vellumo_pack vellumo-pack

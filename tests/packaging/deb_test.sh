@@ -27,7 +27,8 @@ field() { sed -n "s/^$1: //p" "$tmp/control"; }
 [[ $(field Architecture) == "$arch" ]] || fail "Architecture: $(field Architecture)"
 depends=$(field Depends)
 for dependency in libc6 'libsdl2-2.0-0' 'libavcodec[0-9]+' 'libavformat[0-9]+' 'libegl1' \
-    'libpng16-16' 'libgtk-4-1' 'libegl-mesa0' 'libgl1-mesa-dri'; do
+    'libpng16-16' 'libgtk-4-1' 'libegl-mesa0' 'libgl1-mesa-dri' 'libfreetype6' \
+    'libharfbuzz0b' 'libfontconfig1' 'fonts-dejavu-core'; do
     [[ $depends =~ (^|, )$dependency( |,|$) ]] || fail "Depends lacks $dependency: $depends"
 done
 
@@ -35,7 +36,7 @@ done
 dpkg-deb --contents "$deb" >"$tmp/contents"
 awk '{ print $6 }' "$tmp/contents" | grep -v '^\./usr/' | grep -v '^\./$' &&
     fail "files outside /usr"
-for file in bin/vellumo bin/vellumo-doc bin/vellumo-config share/man/man6/vellumo.6 \
+for file in bin/vellumo bin/vellumo-doc bin/vellumo-config bin/vellumo-pack share/man/man6/vellumo.6 \
     share/man/man1/vellumo-doc.1 share/applications/vellumo.desktop \
     share/applications/screensavers/vellumo.desktop share/mime/packages/vellumo.xml \
     share/thumbnailers/vellumo.thumbnailer share/xscreensaver/config/vellumo.xml \

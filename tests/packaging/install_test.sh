@@ -14,17 +14,17 @@ cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" ||
     { cat "$tmp/install.log"; fail "cmake --install failed"; }
 export XDG_CONFIG_HOME=$tmp/config  # the user's settings stay out of it
 
-for file in bin/vellumo bin/vellumo-doc bin/vellumo-config \
+for file in bin/vellumo bin/vellumo-doc bin/vellumo-config bin/vellumo-pack \
     share/man/man6/vellumo.6 share/man/man1/vellumo-doc.1 \
     share/applications/vellumo.desktop share/applications/screensavers/vellumo.desktop \
     share/icons/hicolor/scalable/apps/vellumo.svg \
     share/mime/packages/vellumo.xml share/thumbnailers/vellumo.thumbnailer \
     share/xscreensaver/config/vellumo.xml libexec/xsecurelock/saver_vellumo \
     share/bash-completion/completions/vellumo share/bash-completion/completions/vellumo-doc \
-    share/bash-completion/completions/vellumo-config; do
+    share/bash-completion/completions/vellumo-config share/bash-completion/completions/vellumo-pack; do
     [[ -f $prefix/$file ]] || fail "not installed: $file"
 done
-for program in bin/vellumo bin/vellumo-doc bin/vellumo-config libexec/xsecurelock/saver_vellumo; do
+for program in bin/vellumo bin/vellumo-doc bin/vellumo-config bin/vellumo-pack libexec/xsecurelock/saver_vellumo; do
     [[ -x $prefix/$program ]] || fail "not executable: $program"
 done
 grep -q "Vellumo $version" "$prefix/share/man/man6/vellumo.6" ||
@@ -49,6 +49,13 @@ grep -qE '^OpenGL: .+, .*[0-9]' "$tmp/version" || fail "no OpenGL driver: $(cat 
 "$prefix/bin/vellumo-doc" demo "$tmp/demo.vlx"
 "$prefix/bin/vellumo-doc" inspect "$tmp/demo.vlx" >"$tmp/demo.json"
 grep -q '"header": "VMK v 4.0.0"' "$tmp/demo.json" || fail "inspect: $(head -c 300 "$tmp/demo.json")"
+
+# A single-file saver made by the installed vellumo-pack (which copies the vellumo beside it)
+# plays the scene it carries.
+"$prefix/bin/vellumo-pack" "$tmp/demo.vlx" -o "$tmp/demo-saver" || fail "vellumo-pack failed"
+"$tmp/demo-saver" --render "$tmp/packed.png" --at 0.5 --size 64x36 ||
+    fail "the packed saver cannot render headless"
+[[ $(png_size "$tmp/packed.png") == 64x36 ]] || fail "packed frame size $(png_size "$tmp/packed.png")"
 
 # The XSecureLock saver finds the vellumo installed beside it, not one on the PATH: with a
 # window id that is none, that vellumo says so.
