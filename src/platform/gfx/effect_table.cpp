@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gfx/effects/brush_effects.h"
+#include "platform/gfx/effects/generator_effects.h"
 #include "platform/gfx/effects/particle_effects.h"
 
 namespace vellumo::gfx {
@@ -60,7 +61,7 @@ std::span<const EffectDef> EffectTable() {
         std::vector<EffectDef> all(kEffects.begin(), kEffects.end());
         for (std::span<const EffectDef> family :
              {BrushEffects(), OverlayBrushEffects(), WaterAndFireEffects(), HeatHazeEffects(),
-              ParticleEffects()})
+              ParticleEffects(), GeneratorEffects()})
             all.insert(all.end(), family.begin(), family.end());
         return all;
     }();
@@ -75,6 +76,8 @@ const EffectDef* EffectOfClass(std::string_view item_class) {
     static constexpr ClassProgram kClassPrograms[] = {
         {"VL_ExplosionConstructor", "Explosion"},
         {"VL_DischargeFXConstructor", "Discharge glow"},
+        {"VL_Plant", "Plant"},
+        {"VL_LightningGN", "Lightning"},
     };
     for (const ClassProgram& entry : kClassPrograms) {
         if (entry.item_class != item_class)
