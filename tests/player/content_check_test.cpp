@@ -24,7 +24,6 @@
 #include "brushes/move_fx.h"
 #include "document/document.h"
 #include "document/register_classes.h"
-#include "generators/smoke.h"
 #include "lights/flame_light.h"
 #include "lights/register_lights.h"
 #include "platform/gfx/device.h"
@@ -46,10 +45,27 @@ namespace {
 
 using ::testing::ElementsAre;
 
+// An item class only these tests know, with no render object of its own: every class of
+// the player plays (or will), so the unplayed item of these documents is this one.
+class UnplayedTestItem : public VL_ABObj_Constructor {
+public:
+    static constexpr std::u16string_view kClassName = u"VL_UnplayedTestItem";
+    static constexpr std::uint32_t kVersion = 1;
+
+    void ReadFields(VL_IOF_Virtual& ar, std::uint32_t /*version*/) {
+        ReadKnownRecord(ar, static_cast<VL_ABObj_Constructor&>(*this));
+    }
+    void WriteRecord(VL_IOF_Virtual& ar) const override {
+        WriteRecordHeader(ar, kClassName, kVersion);
+        VL_ABObj_Constructor::WriteRecord(ar);
+    }
+};
+
 class ContentCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterDocumentClasses();
+        Registry<VL_ABObj_Constructor>().Register<UnplayedTestItem>(UnplayedTestItem::kClassName);
         ForgetNotPlayed();
         ResetWarnOnce();
         dir_ = std::filesystem::temp_directory_path() /
@@ -72,14 +88,14 @@ protected:
         return path;
     }
 
-    // Two slides: a flame layer with two text items and a smoke generator, then a plain
+    // Two slides: a flame layer with two text items and an unplayed item, then a plain
     // layer with another text item. Every layer class plays.
     std::filesystem::path UnplayedScene() {
         SceneDocument document;
         auto first = std::make_shared<VL_SlideContainer>();
         first->image_layer = std::make_shared<VL_FlameLight>();
         first->visual_items.push_back(std::make_unique<VL_StaticTextConstructor>());
-        first->visual_items.push_back(std::make_unique<VL_Smoke>());
+        first->visual_items.push_back(std::make_unique<UnplayedTestItem>());
         first->visual_items.push_back(std::make_unique<VL_StaticTextConstructor>());
         auto second = std::make_shared<VL_SlideContainer>();
         second->visual_items.push_back(std::make_unique<VL_StaticTextConstructor>());
@@ -92,7 +108,7 @@ protected:
 
 const std::vector<NotPlayed> kUnplayed = {
     {NotPlayedKind::ItemClass, "VL_StaticTextConstructor"},
-    {NotPlayedKind::ItemClass, "VL_Smoke"},
+    {NotPlayedKind::ItemClass, "VL_UnplayedTestItem"},
 };
 
 TEST_F(ContentCheckTest, PlayingSaysEachClassOnceNamingTheDocument) {
@@ -115,7 +131,7 @@ TEST_F(ContentCheckTest, PlayingSaysEachClassOnceNamingTheDocument) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string label = "vellumo: " + path.string() + ": ";
     EXPECT_EQ(err, label + "'VL_StaticTextConstructor' items are not played yet\n" + label +
-                       "'VL_Smoke' items are not played yet\n");
+                       "'VL_UnplayedTestItem' items are not played yet\n");
 }
 
 TEST_F(ContentCheckTest, CheckListsTheSameWithoutALineOnStderr) {
