@@ -173,7 +173,7 @@ Picture PaintCampfire(std::uint32_t size, std::uint32_t frame, std::uint32_t fra
     });
 }
 
-Picture PaintStormMoor(std::uint32_t width, std::uint32_t height) {
+Picture PaintThunderMoor(std::uint32_t width, std::uint32_t height) {
     return Painted(width, height, false, [](float u, float v, float&) {
         const float clouds = Noise(u * 5, v * 9) * 0.6f + Noise(u * 13, v * 21) * 0.4f;
         Rgb c = Mix({0.05f, 0.06f, 0.1f}, {0.18f, 0.2f, 0.27f}, Smooth(0.0f, 0.7f, v));

@@ -23,7 +23,7 @@ Picture PaintFern(std::uint32_t width, std::uint32_t height);
 // Frame `frame` of `frames` of a campfire: flame tongues licking up over glowing logs.
 Picture PaintCampfire(std::uint32_t size, std::uint32_t frame, std::uint32_t frames);
 // A storm over a dark moor: heavy clouds, a faint horizon, a lone tree; opaque.
-Picture PaintStormMoor(std::uint32_t width, std::uint32_t height);
+Picture PaintThunderMoor(std::uint32_t width, std::uint32_t height);
 // The core of a bolt: a white-hot line along the middle (v = 0.5), bluish at its edges,
 // slightly uneven along u so the repeats show as texture.
 Picture PaintBoltCore(std::uint32_t width, std::uint32_t height);

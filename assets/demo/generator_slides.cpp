@@ -137,7 +137,7 @@ std::shared_ptr<VL_SlideContainer> CampfireSlide(VL_DocResManager& manager) {
 std::shared_ptr<VL_SlideContainer> ThunderMoorSlide(VL_DocResManager& manager) {
     auto slide = NewSlide(u"Thunder moor",
                           EmbedPicture(manager, u"demo\\storm_moor.dds",
-                                       assets::PaintStormMoor(static_cast<std::uint32_t>(kW),
+                                       assets::PaintThunderMoor(static_cast<std::uint32_t>(kW),
                                                               static_cast<std::uint32_t>(kH))));
     const VL_ImageFileLink pictures[3] = {
         EmbedPicture(manager, u"demo\\bolt_core.dds", assets::PaintBoltCore(64, 32)),

@@ -117,8 +117,9 @@ TEST(GeneratorRender, SmokeRisesInAColumnAboveItsOrigin) {
     // puffs on screen show red at their centres.
     for (std::uint32_t y = 0; y < 128; ++y)
         for (std::uint32_t x = 0; x < 128; ++x)
-            if (std::fabs(float(x) + 0.5f - 64) > 13)
+            if (std::fabs(float(x) + 0.5f - 64) > 13) {
                 ASSERT_TRUE(Near(PixelAt(frame, x, y), FromArgb(0xFF000000u), 0)) << x << ", " << y;
+            }
     int shown = 0;
     for (const GeneratorParticle& puff : puffs) {
         if (puff.position.y < 2 || puff.alpha_factor < 0.3f)
@@ -155,12 +156,13 @@ TEST(GeneratorRender, ABoltDrawsItsWhiteCoreOverItsBlueHalo) {
         for (std::uint32_t x = 0; x < 128; ++x) {
             const float px = float(x) + 0.5f, dy = std::fabs(float(y) + 0.5f - 32);
             const Rgba got = PixelAt(frame, x, y);
-            if (dy < 2.5f && px > 13.5f && px < end - 1)
+            if (dy < 2.5f && px > 13.5f && px < end - 1) {
                 ASSERT_TRUE(NearRgb(got, FromArgb(0xFFFFFFFFu), 2)) << "core " << x << ", " << y;
-            else if (dy > 5.5f && dy < 10.5f && px > 5.5f && px < end + 10.5f)
+            } else if (dy > 5.5f && dy < 10.5f && px > 5.5f && px < end + 10.5f) {
                 ASSERT_TRUE(NearRgb(got, FromArgb(0xFF0000FFu), 2)) << "halo " << x << ", " << y;
-            else if (dy > 13.5f || px < 2.5f || px > end + 14)
+            } else if (dy > 13.5f || px < 2.5f || px > end + 14) {
                 ASSERT_TRUE(NearRgb(got, FromArgb(kBackground), 2)) << "outside " << x << ", " << y;
+            }
         }
 }
 
