@@ -185,7 +185,7 @@ Picture PaintThunderMoor(std::uint32_t width, std::uint32_t height) {
         const float trunk = std::fabs(u - 0.82f - (horizon - v) * 0.25f);
         if (v > 0.6f && v < horizon + 0.01f && trunk < 0.004f)
             c = {0.02f, 0.02f, 0.02f};
-        const float crown = std::hypot((u - 0.79f) * 1.6f, (v - 0.6f) * 2.4f);
+        const float crown = std::hypot((u - 0.86f) * 1.6f, (v - 0.58f) * 2.4f);
         c = Mix(c, {0.02f, 0.025f, 0.02f},
                 Smooth(0.07f, 0.05f, crown + 0.02f * Noise(u * 60, v * 60)));
         return c;

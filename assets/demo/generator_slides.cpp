@@ -101,7 +101,7 @@ std::shared_ptr<VL_SlideContainer> CampfireSlide(VL_DocResManager& manager) {
     auto fire = std::make_unique<VL_StaticAnimation>();
     fire->name = u"Campfire";
     fire->pictures = {CampfireFrames(manager)};
-    PlaceShape(*fire, fire_x - 60, fire_y - 100, fire_x + 60, fire_y + 20);
+    PlaceShape(*fire, fire_x - 80, fire_y - 140, fire_x + 80, fire_y + 20);
     fire->speed.Set(100);
     fire->primary_colour.Set(0x00FFFFFF);
     fire->primary_opacity.Set(100);
@@ -109,15 +109,15 @@ std::shared_ptr<VL_SlideContainer> CampfireSlide(VL_DocResManager& manager) {
     auto smoke = std::make_unique<VL_Smoke>();
     smoke->name = u"Smoke";
     smoke->pictures = {EmbedPicture(manager, u"demo\\smoke_puff.dds", assets::PaintSmokePuff(64))};
-    smoke->origin.Set({fire_x, fire_y - 70, 0});
+    smoke->origin.Set({fire_x, fire_y - 90, 0});
     smoke->direction.Set(90);
     smoke->wind.Set(57);  // a light breeze to the right
     smoke->life.Set(85);
-    smoke->rate.Set(7);
-    smoke->size.Set(80);
+    smoke->rate.Set(6);
+    smoke->size.Set(150);
     smoke->speed.Set(40);
     smoke->primary_colour.Set(0x00A8A8B0);
-    smoke->primary_opacity.Set(55);
+    smoke->primary_opacity.Set(35);
 
     auto fern = std::make_unique<VL_Plant>();
     fern->name = u"Fern";
