@@ -135,11 +135,9 @@ TEST(GeneratorRender, SmokeRisesInAColumnAboveItsOrigin) {
 // A straight bolt (no roughness, no detail): after smoothing it runs from (16, 32) to 0.67
 // of the way to (112, 32). Core 8 px wide in white; halo 24 px wide in blue, with square
 // ends of 24 px on both end nodes.
-TEST(GeneratorRender, ABoltDrawsItsWhiteCoreOverItsBlueHalo) {
-    GeneratorWorld world(128, 64, true, kBackground);
+void MakeStraightBolt(GeneratorWorld& world, VL_LightningGN& bolt) {
     for (std::int64_t i = 0; i < 3; ++i)
         world.world.AddSolidImage(Link(10 + i), 8, 8, 0xFFFFFFFFu);
-    VL_LightningGN bolt;
     bolt.pictures = {Link(10), Link(11), Link(12)};
     bolt.start_point.Set({16, 32, 0});
     bolt.end_point.Set({112, 32, 0});
@@ -149,6 +147,12 @@ TEST(GeneratorRender, ABoltDrawsItsWhiteCoreOverItsBlueHalo) {
     bolt.primary_opacity.Set(100);
     bolt.secondary_colour.Set(0x00FF0000);  // blue
     bolt.secondary_opacity.Set(100);
+}
+
+TEST(GeneratorRender, ABoltDrawsItsWhiteCoreOverItsBlueHalo) {
+    GeneratorWorld world(128, 64, true, kBackground);
+    VL_LightningGN bolt;
+    MakeStraightBolt(world, bolt);
     world.AddGenerator(bolt);
     const gfx::Image frame = world.Frame(0.1f);
     const float end = 16 + 0.67f * 96;
@@ -164,6 +168,27 @@ TEST(GeneratorRender, ABoltDrawsItsWhiteCoreOverItsBlueHalo) {
                 ASSERT_TRUE(NearRgb(got, FromArgb(kBackground), 2)) << "outside " << x << ", " << y;
             }
         }
+}
+
+TEST(GeneratorRender, TheHaloCompositesByItsBlendMode) {
+    // The blue halo over the picture (red 32, green 48, blue 64): laid over it, screened,
+    // dodged or added; the white core on top in every mode.
+    struct Case {
+        std::int32_t blend_mode;
+        std::uint32_t halo;
+    };
+    const Case cases[] = {{0, 0xFF0000FFu}, {1, 0xFF2030FFu}, {2, 0xFF2030FFu}, {3, 0xFF2030FFu}};
+    for (const Case& t : cases) {
+        GeneratorWorld world(128, 64, true, kBackground);
+        VL_LightningGN bolt;
+        MakeStraightBolt(world, bolt);
+        bolt.blend_mode.Set(t.blend_mode);
+        world.AddGenerator(bolt);
+        const gfx::Image frame = world.Frame(0.1f);
+        EXPECT_TRUE(NearRgb(PixelAt(frame, 40, 32), FromArgb(0xFFFFFFFFu), 2)) << t.blend_mode;
+        EXPECT_TRUE(NearRgb(PixelAt(frame, 40, 40), FromArgb(t.halo), 2)) << t.blend_mode;
+        EXPECT_TRUE(NearRgb(PixelAt(frame, 40, 60), FromArgb(kBackground), 2)) << t.blend_mode;
+    }
 }
 
 }  // namespace
