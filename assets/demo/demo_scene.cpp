@@ -12,6 +12,7 @@
 #include "assets/demo/effect_slides.h"
 #include "assets/demo/flame_underwater_code_slides.h"
 #include "assets/demo/garden_slides.h"
+#include "assets/demo/generator_slides.h"
 #include "assets/demo/light_slides.h"
 #include "assets/demo/text_slides.h"
 #include "assets/demo/weather_slides.h"
@@ -586,6 +587,8 @@ SceneDocument BuildDemoScene() {
     slides.push_back(WildfireSlide());
     slides.push_back(UnderWaterSlide(manager));
     slides.push_back(CodeRainSlide());
+    slides.push_back(CampfireSlide(manager));
+    slides.push_back(ThunderMoorSlide(manager));
     slides.push_back(TitleSlide(manager));
     return document;
 }

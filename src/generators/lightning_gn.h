@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "archive/guid.h"
+#include "generators/generator_quad.h"
+#include "generators/lightning_bolt.h"
 #include "generators/particle_generator.h"
 #include "params/media_direction.h"
 #include "params/media_param.h"
@@ -27,13 +30,22 @@ public:
 };
 
 // A branching lightning bolt between the two points: a jagged main bolt with up to three
-// levels of branches, a textured core and a wider halo.
+// levels of branches, a textured core and a wider halo. Both strips are drawn into a mask
+// target keeping the brightest value, and the mask is laid over the picture. A new bolt
+// strikes each time the item becomes visible, growing in from the end of every bolt while
+// the item fades in; it flickers while shown.
 class VL_LightningGN : public VL_StringGenerator {
 public:
     static constexpr std::u16string_view kClassName = u"VL_LightningGN";
     static constexpr std::uint32_t kVersion = 2;
 
+    // Meshes of the render object: the core strips and caps, the halo strips, the halo caps.
+    static constexpr std::size_t kCoreMesh = 0, kHaloMesh = 1, kHaloCapMesh = 2;
+
     VL_LightningGN() = default;
+    VL_LightningGN(const VL_LightningGN&) = delete;
+    VL_LightningGN& operator=(const VL_LightningGN&) = delete;
+    ~VL_LightningGN() override;
 
     void ReadFields(VL_IOF_Virtual& ar, std::uint32_t version);
     void WriteRecord(VL_IOF_Virtual& ar) const override;
@@ -52,6 +64,39 @@ public:
     UINTSclaleTo<float> flicker{0.01f, 0.0f, 0};
     MediaParamT<std::uint32_t> halo_width{0};  // pixels at full node width
     MediaParamT<std::int32_t> free_random{0};  // nonzero: no reseeding with the seed
+
+    void ResetAnimation() override;
+    // Loads pictures and effect, strikes the first bolt, takes the mask target.
+    void InitRenderObject(VL_ParticlesObj& object) override;
+    // Advances the flicker clock, strikes a new bolt when the item shows again, and fills the
+    // meshes.
+    void StepGenerator(float time, VL_ParticlesObj& object) override;
+    void DrawGenerator(VL_ABRender& renderer, VL_ParticlesObj& object) override;
+
+    // A new bolt from the parameters (reseeding the scene's generator with the seed unless
+    // free random is set).
+    void GenerateBolt();
+    // How bright a node at strike position `strike` is drawn, from the item's phase and
+    // opacity and the flicker.
+    float Intensity(float strike) const;
+
+    const LightningBolt& Bolt() const { return bolt_; }
+    float FlickerClock() const { return clock_ms_; }
+    const VL_TargetPair* MaskTarget() const { return target_; }
+
+private:
+    struct MeshWriter;
+    void FillMeshes(VL_ParticlesObj& object);
+    void WriteBolt(const LightningBolt& bolt, MeshWriter& writer) const;
+    void MaskPass(VL_ABRender& renderer, gfx::Device& device, gfx::Effect& effect,
+                  VL_ParticlesObj& object, std::size_t first_mesh, std::size_t last_mesh);
+
+    LightningBolt bolt_;
+    float clock_ms_ = 0;
+    float last_time_ = 0;
+    bool started_ = false;
+    Guid target_key_;
+    VL_TargetPair* target_ = nullptr;  // held by the resource manager under target_key_
 };
 
 }  // namespace vellumo

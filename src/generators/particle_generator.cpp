@@ -1,5 +1,10 @@
 #include "generators/particle_generator.h"
 
+#include <stdexcept>
+
+#include "archive/text.h"
+#include "generators/particles_obj.h"
+
 namespace vellumo {
 
 void VL_ParticleGenerator::ReadFields(VL_IOF_Virtual& ar, std::uint32_t /*version*/) {
@@ -51,6 +56,55 @@ void VL_TexParticleGenerator::WriteRecord(VL_IOF_Virtual& ar) const {
     flip_vertical.WriteValue(ar, "flip vertical");
     flip_horizontal.WriteValue(ar, "flip horizontal");
     VL_ParticleGenerator::WriteRecord(ar);
+}
+
+std::unique_ptr<VL_ABObj> VL_TexParticleGenerator::CreateRenderObject() const {
+    std::unique_ptr<VL_ABObj_Constructor> copy = Clone();
+    auto* generator = dynamic_cast<VL_TexParticleGenerator*>(copy.get());
+    if (generator == nullptr)
+        throw std::logic_error("a generator's copy is not a generator");
+    copy.release();
+    auto object =
+        std::make_unique<VL_ParticlesObj>(std::unique_ptr<VL_TexParticleGenerator>(generator));
+    generator->InitRenderObject(*object);
+    return object;
+}
+
+void VL_TexParticleGenerator::InitRenderObject(VL_ParticlesObj& object) {
+    render_object_ = &object;
+    loaded_pictures_.clear();
+    loaded_effect_.reset();
+    VL_DocResManager* manager = CurrentDocResManager();
+    if (manager == nullptr)
+        return;
+    std::vector<const VL_FileLink3*> links;
+    links.reserve(pictures.size());
+    for (const VL_ImageFileLink& picture : pictures)
+        links.push_back(&picture);
+    for (const VL_TextureSet* set : manager->GetTextureSets(links))
+        loaded_pictures_.push_back(set != nullptr ? *set : VL_TextureSet{});
+    // Effects the document carries are matched by the asking item's class.
+    loaded_effect_ = manager->GetEffect(effect, ToUtf8(StoredClassName(*this)));
+}
+
+bool VL_TexParticleGenerator::NeedsBackground() const {
+    return blend_mode.Value() == 1 || blend_mode.Value() == 2;
+}
+
+const VL_TextureSet* VL_TexParticleGenerator::LoadedPicture(std::size_t i) const {
+    return i < loaded_pictures_.size() ? &loaded_pictures_[i] : nullptr;
+}
+
+VL_TextureSet* VL_TexParticleGenerator::LoadedPicture(std::size_t i) {
+    return i < loaded_pictures_.size() ? &loaded_pictures_[i] : nullptr;
+}
+
+std::shared_ptr<gfx::Texture> VL_TexParticleGenerator::PictureTexture(std::size_t i) const {
+    const VL_TextureSet* set = LoadedPicture(i);
+    if (set == nullptr || set->textures.empty())
+        return nullptr;
+    // A frame index past the textures (more frame times than files) wraps round them.
+    return set->textures[set->frame_index % set->textures.size()];
 }
 
 void VL_StaticGenerator::ReadFields(VL_IOF_Virtual& ar, std::uint32_t /*version*/) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "generators/generator_quad.h"
 #include "generators/particle_generator.h"
 #include "params/media_rectangle.h"
 #include "params/scaled_param.h"
@@ -21,6 +22,12 @@ public:
     void WriteRecord(VL_IOF_Virtual& ar) const override;
 
     MediaQuad shape;  // four corners, scene pixels
+
+    // One mesh of one quad on the shape's corners, flipped and coloured once.
+    void InitRenderObject(VL_ParticlesObj& object) override;
+    // The quad as built: the shape's corners in the sprite vertex order, whole picture,
+    // flips applied, in the primary colour and opacity.
+    GeneratorQuad ShapeQuad() const;
 };
 
 // A picture whose effect makes it wave and bend in the wind.
@@ -38,6 +45,9 @@ public:
     UINTSclaleTo<float> frequency{0.1f, 0.0f, 0};         // "Frequency"
     UINTSclaleTo<float> wave_magnitude{0.002f, 0.0f, 0};  // "WMagnitude"
     UINTSclaleTo<float> bend_magnitude{0.002f, 0.0f, 0};  // "BMagnitude"
+
+    void StepGenerator(float time, VL_ParticlesObj& object) override;
+    void DrawGenerator(VL_ABRender& renderer, VL_ParticlesObj& object) override;
 };
 
 // An animated picture played forwards or backwards.
@@ -54,6 +64,10 @@ public:
 
     MediaSpeedParam speed{0.01f, 0.0f, 0};  // percent; 100 is real time
     MediaParamT<std::int32_t> reverse{0};   // nonzero plays the frames backwards
+
+    // Advances the speed clock, then picture 0's frame once its frame time has passed.
+    void StepGenerator(float time, VL_ParticlesObj& object) override;
+    void DrawGenerator(VL_ABRender& renderer, VL_ParticlesObj& object) override;
 };
 
 }  // namespace vellumo

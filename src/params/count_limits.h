@@ -26,6 +26,12 @@ inline constexpr std::uint32_t kGridCells = 1u << 20;
 inline constexpr std::uint32_t kGlyphCells = 1u << 18;
 // Spinner cells of the matrix code, placed anew every few hundred frames.
 inline constexpr std::uint32_t kSpinners = 1u << 16;
+// Live particles of one generator, drawn as one sprite mesh of 16-bit indices.
+inline constexpr std::uint32_t kGeneratorParticles = 16383;
+// Subdivision passes of a lightning bolt (each doubles its segments) and branches of each
+// level: together they keep a storm's bolts within one sprite mesh each.
+inline constexpr std::uint32_t kBoltDetail = 8;
+inline constexpr std::uint32_t kBoltBranches = 64;
 
 // Side in pixels of a text item's texture (two of them per text, made when it loads).
 inline constexpr std::uint32_t kTextTextureSide = 4096;

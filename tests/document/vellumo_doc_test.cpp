@@ -190,13 +190,18 @@ TEST_F(VellumoDoc, CheckListsWhatWillNotPlayAndExitsWithOneForIt) {
     SceneDocument document;
     auto slide = std::make_shared<VL_SlideContainer>();
     slide->image_layer = std::make_shared<VL_WaterRingLight>();
-    slide->visual_items.push_back(std::make_unique<VL_Smoke>());
-    slide->visual_items.push_back(std::make_unique<VL_Smoke>());
+    // Two smoke columns drawn through an effect the document does not carry.
+    for (int i = 0; i < 2; ++i) {
+        auto smoke = std::make_unique<VL_Smoke>();
+        smoke->effect = VL_HLSLEffectFile(3, u"haze.fx");
+        slide->visual_items.push_back(std::move(smoke));
+    }
     document.slide_show->slides.push_back(slide);
     const fs::path smoke = File("smoke.vlx", WriteDocument(document));
     const ToolResult r = Run({"check", smoke.string()});
     EXPECT_EQ(r.exit_code, 1) << r.err;
-    EXPECT_EQ(r.out, smoke.string() + ": 'VL_Smoke' items are not played yet\n");
+    EXPECT_EQ(r.out, smoke.string() +
+                         ": effect 'haze.fx #3' is not available; its items draw without it\n");
     EXPECT_EQ(r.err, "");
 
     const ToolResult damaged = Run({"check", File("cut.vlx", {1, 2, 3}).string()});

@@ -88,8 +88,8 @@ protected:
         return path;
     }
 
-    // Two slides: a flame layer with two unplayed items and a smoke generator, then a plain
-    // layer with another unplayed item. Every layer class plays.
+    // Two slides: a flame layer with two unplayed items around a smoke generator (which
+    // plays, so it is never named), then a plain layer with another unplayed item.
     std::filesystem::path UnplayedScene() {
         SceneDocument document;
         auto first = std::make_shared<VL_SlideContainer>();
@@ -108,7 +108,6 @@ protected:
 
 const std::vector<NotPlayed> kUnplayed = {
     {NotPlayedKind::ItemClass, "VL_UnplayedItem"},
-    {NotPlayedKind::ItemClass, "VL_Smoke"},
 };
 
 TEST_F(ContentCheckTest, PlayingSaysEachClassOnceNamingTheDocument) {
@@ -130,8 +129,7 @@ TEST_F(ContentCheckTest, PlayingSaysEachClassOnceNamingTheDocument) {
     }
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string label = "vellumo: " + path.string() + ": ";
-    EXPECT_EQ(err, label + "'VL_UnplayedItem' items are not played yet\n" + label +
-                       "'VL_Smoke' items are not played yet\n");
+    EXPECT_EQ(err, label + "'VL_UnplayedItem' items are not played yet\n");
 }
 
 TEST_F(ContentCheckTest, CheckListsTheSameWithoutALineOnStderr) {

@@ -177,7 +177,7 @@ TEST_F(SceneDriverTest, FirstFrameSplashSecondLoadsThirdPlays) {
     Frame(driver, *device, 0);
     EXPECT_TRUE(slot.loaded);
     ASSERT_TRUE(slot.slide_show);
-    EXPECT_EQ(slot.slide_show->slides.size(), 20u);  // the demo
+    EXPECT_EQ(slot.slide_show->slides.size(), 22u);  // the demo
     EXPECT_EQ(CurrentDocResManager(), slot.resource_manager.get());
     // Loading may prepare pictures offscreen (a light's brightness map of its picture), but
     // nothing reaches the back buffer before the show's first frame.
@@ -354,7 +354,7 @@ TEST(DemoScene, HasItsSlidesWithTheirPicturesAndReadsBackAsWritten) {
     const auto embedded = EmbeddedDemoScene();
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), embedded.begin(), embedded.end()));
     const SceneDocument document = ReadDocument(bytes);
-    ASSERT_EQ(document.slide_show->slides.size(), 20u);
+    ASSERT_EQ(document.slide_show->slides.size(), 22u);
     const auto& slides = document.slide_show->slides;
     EXPECT_EQ(slides[0]->image_layer->image.Key(), (VL_LinkKey{u"common_res.dll", 5}));
     EXPECT_EQ(slides[0]->image_layer->camera.mode.Value(), 0);

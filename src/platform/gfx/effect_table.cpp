@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gfx/effects/brush_effects.h"
+#include "platform/gfx/effects/generator_effects.h"
 #include "platform/gfx/effects/particle_effects.h"
 #include "platform/gfx/effects/text_effects.h"
 
@@ -61,7 +62,7 @@ std::span<const EffectDef> EffectTable() {
         std::vector<EffectDef> all(kEffects.begin(), kEffects.end());
         for (std::span<const EffectDef> family :
              {BrushEffects(), OverlayBrushEffects(), WaterAndFireEffects(), HeatHazeEffects(),
-              ParticleEffects(), TextEffects()})
+              ParticleEffects(), GeneratorEffects(), TextEffects()})
             all.insert(all.end(), family.begin(), family.end());
         return all;
     }();
@@ -76,6 +77,8 @@ const EffectDef* EffectOfClass(std::string_view item_class) {
     static constexpr ClassProgram kClassPrograms[] = {
         {"VL_ExplosionConstructor", "Explosion"},
         {"VL_DischargeFXConstructor", "Discharge glow"},
+        {"VL_Plant", "Plant"},
+        {"VL_LightningGN", "Lightning"},
         {"VL_StaticTextConstructor", "Text"},
     };
     for (const ClassProgram& entry : kClassPrograms) {
