@@ -83,7 +83,10 @@ void CommonStates(Device& d, TextureOp op) {
     d.SetVertexFormat(VertexFormat::RhwColorTex);
 }
 
-void DrawQuads(benchmark::State& state, TextureOp op, int quads, bool blend) {
+enum class FirstClear { None, White };
+
+void DrawQuads(benchmark::State& state, TextureOp op, int quads, bool blend,
+               FirstClear clear = FirstClear::None) {
     Scene& s = Shared();
     Device& d = *s.device;
     d.SetRenderTarget(d.BackBuffer());
@@ -97,6 +100,9 @@ void DrawQuads(benchmark::State& state, TextureOp op, int quads, bool blend) {
     }
     for (auto _ : state) {
         d.BeginScene();
+        if (clear == FirstClear::White) {
+            d.Clear(ClearFlags::Target, 0xFFFFFFFF, 1.0f, 0);
+        }
         for (int i = 0; i < quads; ++i) {
             d.SetTexture(0, s.texture);
             d.SetStreamSource(s.quad);
@@ -116,6 +122,11 @@ void BM_ModulatedQuad(benchmark::State& state) {
 }
 void BM_FiveBlendedQuads(benchmark::State& state) {
     DrawQuads(state, TextureOp::Modulate, 5, true);
+}
+// The image layer clears to white under its picture; next to BM_TexturedQuad this is what a
+// full-screen clear that the next pass covers costs.
+void BM_ClearedTexturedQuad(benchmark::State& state) {
+    DrawQuads(state, TextureOp::SelectArg1, 1, false, FirstClear::White);
 }
 
 GLuint Shader(GLenum type, const char* text) {
@@ -223,6 +234,7 @@ BENCHMARK(BM_BareGlTexturedQuad)->Unit(benchmark::kMillisecond)->MinTime(2.0)->U
 BENCHMARK(BM_BareGlModulatedQuad)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_TexturedQuad)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_ModulatedQuad)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_ClearedTexturedQuad)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_FiveBlendedQuads)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // Keeps each run's time so the emulation's cost can be stated against the bare draw.

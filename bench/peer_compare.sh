@@ -46,11 +46,13 @@ cpu_of() {
 
 # glslideshow reads its pictures from the folder ~/.xscreensaver names; 30 frames a second
 # (-delay in microseconds), a picture every 8 s with 1 s fades, as the Vellumo show does.
+# It runs in the idle scheduling class that Vellumo puts itself in, so that on a busy machine
+# both get the same share of what is left.
 mkdir -p "$work/home"
 printf 'imageDirectory:\t%s\ngrabDesktopImages:\tFalse\nchooseRandomImages:\tTrue\n' \
     "$work/pictures" >"$work/home/.xscreensaver"
 peer_cpu=$(HOME="$work/home" SWAP_COUNTER_FILE="$work/peer.frames" \
-    LD_PRELOAD="$work/swap_counter.so" cpu_of "$hack" -root -delay 33333 -duration 8 -pan 8 \
+    LD_PRELOAD="$work/swap_counter.so" cpu_of chrt --idle 0 "$hack" -root -delay 33333 -duration 8 -pan 8 \
     -fade 1 -zoom 75)
 peer_frames=$(od -An -t u8 "$work/peer.frames" 2>/dev/null | tr -d ' ' || echo 0)
 

@@ -147,7 +147,9 @@ void VL_2D_Light::RestoreDeviceObjects() {
     device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
     if (VL_DocResManager* manager = CurrentDocResManager())
         manager->OnDeviceRestored();
-    pair_.Create(*device, device->BackBufferWidth(), device->BackBufferHeight());
+    // The offscreen pair comes with the first frame that draws through it (BeginOffscreen):
+    // most slides never do, and it costs two targets of the back buffer's size.
+    pair_.Release();
 }
 
 void VL_2D_Light::InvalidateDeviceObjects() {
@@ -297,7 +299,10 @@ void VL_2D_Light::RenderItems(std::span<const std::shared_ptr<VL_ABObj>> items, 
 
 void VL_2D_Light::BeginOffscreen() {
     saved_position_ = CurrentScreenContext().picture_position;
-    pair_.BeginRender(*FrameDevice());
+    gfx::Device& device = *FrameDevice();
+    if (pair_.Current() == nullptr)
+        pair_.Create(device, device.BackBufferWidth(), device.BackBufferHeight());
+    pair_.BeginRender(device);
     offscreen_active_ = true;
     Place(kPictureOffscreen);
 }

@@ -46,8 +46,8 @@ public:
     // picture that is not available stands in at the back buffer's size and is drawn with
     // the border texture, so the whole target shows the border colour.
     virtual void CreateDeviceObjects();
-    // The default device states, the manager's restore step and the offscreen pair at the
-    // back buffer's size.
+    // The default device states and the manager's restore step; the offscreen pair is let
+    // go, to be made at the back buffer's size by the next BeginOffscreen.
     virtual void RestoreDeviceObjects();
     virtual void InvalidateDeviceObjects();
     // The picture again after its link changed, placed at the current render size.

@@ -67,7 +67,11 @@ std::shared_ptr<const DocumentFile> DocumentFile::Open(const DocumentSource& sou
 
 SceneDocument DocumentFile::Read() const {
     try {
-        return ReadDocument(bytes_);
+        SceneDocument document = ReadDocument(bytes_);
+        // Everything the scene keeps was copied out: the file's pages need not stay resident
+        // beside the copies (another unit's read brings them back).
+        ReleaseFilePages(bytes_);
+        return document;
     } catch (const DamagedDocument& e) {
         std::string line = name_ + ": " + e.what();
         if (start_ != 0) {

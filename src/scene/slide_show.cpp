@@ -107,6 +107,9 @@ void VL_SlideShow_Light::Advance(float time) {
         const float fade_out = static_cast<float>(current_slide_->fade_out.Value());
         if (time - slide_start_ > fade_in + show + fade_out) {
             current_slide_->SetSoundsEnabled(false);
+            // A slide that is done gives back its layer's targets; its SetUp makes them again
+            // when it comes round, so a long show holds those of one slide, not of all.
+            current_slide_->ReleaseDeviceResources();
             current_slide_ = slides[next_index_ < slides.size() ? next_index_ : 0];
             slide_start_ = time;
             next_index_ = next_index_ + 1 < slides.size() ? next_index_ + 1 : 0;

@@ -38,8 +38,8 @@ public:
     void Prepare();
     // Hands the user's picture position (0 Stretch, 1 Fit, 2 Fill) to every slide's layer.
     void SetPicturePosition(std::int32_t position);
-    // Absolute time t in seconds: picks and fades slides, moves the camera, updates every
-    // render object of the current slide.
+    // Absolute time t in seconds: picks and fades slides (a slide that ends lets its layer's
+    // device objects go), moves the camera, updates every render object of the current slide.
     void Advance(float time);
     // The picture, the items from last to first, the borders, the fade overlay. The player
     // passes false: the target is cleared first.
@@ -47,7 +47,7 @@ public:
     // On device loss: every slide's layer lets its device objects go.
     void ReleaseDeviceResources();
     // The current slide's layer is placed for the back buffer's size (which may have
-    // changed) and restores its device states and offscreen pair.
+    // changed) and restores its device states.
     void RestartCurrentSlide();
 
     const std::shared_ptr<VL_SlideContainer>& CurrentSlide() const { return current_slide_; }

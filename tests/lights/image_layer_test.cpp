@@ -69,7 +69,7 @@ protected:
     RenderMesh mesh_;
 };
 
-TEST_F(RenderServiceTest, RestoreSetsTheDeviceDefaultsAndMakesThePair) {
+TEST_F(RenderServiceTest, RestoreSetsTheDeviceDefaultsAndTheFirstOffscreenFrameMakesThePair) {
     layer_.RestoreDeviceObjects();
     const DeviceState& s = world_.device->state();
     EXPECT_EQ(s.Get(RenderState::ZEnable), 0u);
@@ -87,9 +87,13 @@ TEST_F(RenderServiceTest, RestoreSetsTheDeviceDefaultsAndMakesThePair) {
     EXPECT_EQ(s.Get(1, StageState::ColorOp), uint32_t(TextureOp::Disable));
     EXPECT_EQ(s.Get(RenderState::SrcBlend), uint32_t(Blend::SrcAlpha));
     EXPECT_EQ(s.Get(RenderState::DestBlend), uint32_t(Blend::InvSrcAlpha));
+    // A slide that never draws offscreen never holds the two targets.
+    EXPECT_EQ(layer_.OffscreenPair().Current(), nullptr);
+    layer_.BeginOffscreen();
     ASSERT_NE(layer_.OffscreenPair().Current(), nullptr);
     EXPECT_EQ(layer_.OffscreenPair().Width(), 64u);
     EXPECT_EQ(layer_.OffscreenPair().Height(), 32u);
+    layer_.EndOffscreen(false);
 
     layer_.InvalidateDeviceObjects();
     EXPECT_EQ(layer_.OffscreenPair().Current(), nullptr);

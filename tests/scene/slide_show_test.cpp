@@ -582,6 +582,43 @@ TEST_P(DrawOrderTest, BackgroundItemsLastToFirstBordersThenFade) {
     EXPECT_FALSE(layer.OffscreenActive());
 }
 
+// A slide's offscreen pair lives while the slide plays: made by its first frame that draws
+// through it, given back when the next slide starts, made again when it comes round.
+TEST_F(SlideShowTest, OnlyThePlayingSlideHoldsItsOffscreenPair) {
+    SceneWorld world(64, 32, false);
+    world.AddSolidImage(testing::PictureLink(), 8, 4, 0xFFFF0000);
+    world.AddSolidImage(testing::FrameLink(), 1, 1, 0xFF00FF00);
+    VL_SlideShow_Light show;
+    show.slides = {Slide(1, 1, 1), Slide(1, 1, 1)};
+    for (const auto& slide : show.slides)
+        slide->visual_items.push_back(std::make_unique<MarkerItem>(u"brush 1"));
+    show.Prepare();
+    const auto holds_pair = [&](std::size_t slide) {
+        return show.slides[slide]->image_layer->OffscreenPair().Current() != nullptr;
+    };
+    // clang-format off
+    const struct {
+        float time;
+        std::size_t playing;
+        bool first_holds, second_holds;
+    } frames[] = {
+        {.time = 0.0f, .playing = 0, .first_holds = true,  .second_holds = false},
+        {.time = 3.5f, .playing = 1, .first_holds = false, .second_holds = true},
+        {.time = 7.5f, .playing = 0, .first_holds = true,  .second_holds = false},
+    };
+    // clang-format on
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.time);
+        show.Advance(frame.time);
+        show.Draw(false);
+        ASSERT_EQ(IndexOf(show), frame.playing);
+        EXPECT_EQ(holds_pair(0), frame.first_holds);
+        EXPECT_EQ(holds_pair(1), frame.second_holds);
+        EXPECT_EQ(g_log.backgrounds.back(),
+                  show.CurrentSlide()->image_layer->OffscreenPair().Current());
+    }
+}
+
 // ---- The fade on llvmpipe, in a document written and read back ----
 
 TEST_F(SlideShowTest, FadeDarkensAWrittenDocumentByTheOverlayAlpha) {

@@ -170,25 +170,35 @@ public:
     GLuint id() const { return id_; }
     GLuint fbo() const { return fbo_; }
     const TextureDesc& desc() const { return desc_; }
-
-private:
-    void CreateFramebuffer() {
+    bool HasDepth() const { return depth_ != 0; }
+    // Gives the bound framebuffer of this target its depth and stencil buffer, at the far
+    // plane and zero as a target made with one would have had. Leaves the depth mask on.
+    void AttachDepth() {
         glGenRenderbuffers(1, &depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(desc_.width),
                               GLsizei(desc_.height));
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depth_);
+        glDepthMask(GL_TRUE);
+        glClearDepth(1);
+        glClearStencil(0);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+
+private:
+    // The depth and stencil buffer comes later, with the first draw or clear that uses it
+    // (AttachDepth): most targets never test depth, and at full screen that buffer weighs as
+    // much as the colours.
+    void CreateFramebuffer() {
         glGenFramebuffers(1, &fbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id_, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  depth_);
         // A new target starts transparent black, not with whatever memory it got.
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
         glClearColor(0, 0, 0, 0);
-        glClearDepth(1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
@@ -387,6 +397,9 @@ public:
             return;
         }
         BindTarget(*s.target);
+        if (flags & (ClearFlags::ZBuffer | ClearFlags::Stencil)) {
+            EnsureDepth(*s.target);
+        }
         GLbitfield mask = 0;
         if (flags & ClearFlags::Target) {
             const Color c = ColorOf(argb);
@@ -439,6 +452,9 @@ public:
         }
 
         BindTarget(*s.target);
+        if (s.Get(RenderState::ZEnable) != 0) {
+            EnsureDepth(*s.target);
+        }
         ApplyRaster(s);
         const Program* program = nullptr;
         if (call.effect) {
@@ -643,6 +659,15 @@ vec4 vl_clip(vec4 p) {
             viewport_w_ = target.width();
             viewport_h_ = target.height();
             glViewport(0, 0, GLsizei(viewport_w_), GLsizei(viewport_h_));
+        }
+    }
+
+    // The bound target's depth buffer, made on first use.
+    void EnsureDepth(const Texture& target) {
+        GlTexture* t = GlOf(&target);
+        if (!t->HasDepth()) {
+            t->AttachDepth();
+            depth_write_ = -1;
         }
     }
 

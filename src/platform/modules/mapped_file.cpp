@@ -91,4 +91,14 @@ void MappedFile::ReleaseBefore(std::size_t offset) const {
         ::madvise(const_cast<std::uint8_t*>(data_), end, MADV_DONTNEED);
 }
 
+void ReleaseFilePages(std::span<const std::uint8_t> bytes) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    const std::uintptr_t last = (begin + bytes.size()) / page * page;
+    if (bytes.empty() || last <= first)
+        return;
+    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
 }  // namespace vellumo

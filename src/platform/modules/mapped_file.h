@@ -40,4 +40,9 @@ private:
     std::size_t size_ = 0;
 };
 
+// Gives the pages wholly inside `bytes` back to the system. Only for bytes of a read-only
+// file mapping (a MappedFile, the program's own read-only data): such pages never hold
+// changes, and one touched again is read again from the file.
+void ReleaseFilePages(std::span<const std::uint8_t> bytes);
+
 }  // namespace vellumo

@@ -469,6 +469,48 @@ TEST_P(RenderTest, DepthTestKeepsTheNearerQuad) {
     EXPECT_EQ(PixelAt(Read(), 8, 8), FromArgb(kGreen));
 }
 
+// A target gets its depth buffer with the first depth-tested draw or depth clear: it starts at
+// the far plane, belongs to that target alone, and the draw's own depth-write state holds
+// from the first draw on.
+TEST_P(RenderTest, ATargetsDepthStartsAtTheFarPlaneWhenFirstUsed) {
+    auto first = device_->CreateRenderTarget(8, 8);
+    auto second = device_->CreateRenderTarget(8, 8);
+    ASSERT_TRUE(first && second);
+    auto near = RhwQuad(0, 0, 8, 8, kRed);
+    auto far = RhwQuad(0, 0, 8, 8, kGreen);
+    for (auto& v : near)
+        v.z = 0.2f;
+    for (auto& v : far)
+        v.z = 0.99f;
+    device_->SetRenderState(RenderState::ZEnable, 1);
+    device_->SetRenderState(RenderState::ZFunc, Compare::Less);
+    // clang-format off
+    const struct {
+        const char* what;
+        std::shared_ptr<Texture> target;
+        uint32_t depth_write;
+        std::vector<const std::vector<testing::RhwVertex>*> quads;
+        uint32_t expected;
+    } steps[] = {
+        // Leaves depth writes off in the back end, as the first target's first draw wants.
+        {"back buffer, not written",                device_->BackBuffer(), 0, {&far},        kGreen},
+        {"no depth written: the later quad paints", first,                 0, {&near, &far}, kGreen},
+        {"written: the nearer quad stays",          first,                 1, {&near, &far}, kRed},
+        {"another target's depth is its own",       second,                1, {&far},        kGreen},
+    };
+    // clang-format on
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        device_->SetRenderTarget(step.target);
+        device_->SetRenderState(RenderState::ZWriteEnable, step.depth_write);
+        for (const auto* quad : step.quads)
+            DrawRhwQuad(*device_, *quad);
+        EXPECT_EQ(PixelAt(device_->ReadPixels(step.target), 4, 4), FromArgb(step.expected));
+    }
+    device_->SetRenderTarget(device_->BackBuffer());
+    device_->SetRenderState(RenderState::ZEnable, 0);
+}
+
 struct PosNormalTex {
     float x, y, z, nx, ny, nz, u, v;
 };

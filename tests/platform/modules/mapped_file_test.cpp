@@ -1,8 +1,10 @@
 #include "platform/modules/mapped_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -49,6 +51,29 @@ TEST_F(MappedFileTest, EmptyFileMapsToNothingAndMissingFileNamesItself) {
         EXPECT_NE(std::string(e.what()).find("missing.vlx"), std::string::npos);
     }
     EXPECT_THROW(MappedFile{dir_}, FileError);  // a directory is not a document
+}
+
+// Only pages wholly inside the span go. An anonymous mapping shows which: its released pages
+// read back as zeros, so the pages the span only reaches into must keep their bytes.
+TEST(ReleaseFilePagesTest, ReleasesOnlyThePagesWhollyInsideTheSpan) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    void* raw =
+        ::mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(raw, MAP_FAILED);
+    auto* bytes = static_cast<std::uint8_t*>(raw);
+    std::memset(bytes, 0xA5, 3 * page);
+    ReleaseFilePages({bytes + 5, 2 * page});             // from page 0 into page 2
+    ReleaseFilePages({bytes + 2 * page + 1, page - 2});  // inside one page: nothing
+    // clang-format off
+    const struct { std::size_t offset; std::uint8_t expected; } reads[] = {
+        {0, 0xA5}, {5, 0xA5}, {page - 1, 0xA5},
+        {page, 0}, {2 * page - 1, 0},
+        {2 * page, 0xA5}, {2 * page + 5, 0xA5}, {3 * page - 1, 0xA5},
+    };
+    // clang-format on
+    for (const auto& read : reads)
+        EXPECT_EQ(bytes[read.offset], read.expected) << "at " << read.offset;
+    ::munmap(raw, 3 * page);
 }
 
 }  // namespace
