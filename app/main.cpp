@@ -6,10 +6,12 @@
 #include "app/version.h"
 #include "host/command_line.h"
 #include "host/saver_main.h"
+#include "platform/files/atomic_file.h"
 #include "platform/log/warn.h"
 
 int main(int argc, char** argv) {
     using namespace vellumo;
+    ReportFileSizeLimitAsWriteError();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseCommandLine(args, std::getenv("XSCREENSAVER_WINDOW"));
     if (!parsed.ok()) {

@@ -26,6 +26,7 @@
 #include "assets/demo/embedded_demo.h"
 #include "document/document.h"
 #include "document/legacy_frames.h"
+#include "platform/files/atomic_file.h"
 #include "platform/modules/file_kind.h"
 #include "platform/modules/mapped_file.h"
 #include "platform/modules/pe_resources.h"
@@ -151,32 +152,9 @@ int Inspect(const std::filesystem::path& path, std::uint64_t& start) {
 // Writes `bytes` to `path` through a temporary file in the same folder and a rename, so
 // OUT is either the old file or the whole new one, never a part.
 void WriteAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    const std::filesystem::path folder =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        throw Unreadable(ForLine(path) +
-                         ": cannot create a file beside it: " + std::strerror(errno));
-    }
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<std::size_t>(n);
-    }
-    const int saved_errno = errno;
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = ok ? errno : saved_errno;
-        ::unlink(temp.c_str());
-        throw Unreadable(ForLine(path) + ": cannot write: " + std::strerror(error));
-    }
+    std::string error;
+    if (!WriteFileAtomically(path, bytes, &error))
+        throw Unreadable(ForLine(path) + ": cannot write: " + error);
 }
 
 int Upgrade(const std::filesystem::path& in, const std::filesystem::path& out,
@@ -266,5 +244,6 @@ int Run(int argc, char** argv) {
 }  // namespace vellumo
 
 int main(int argc, char** argv) {
+    vellumo::ReportFileSizeLimitAsWriteError();
     return vellumo::Run(argc, argv);
 }

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <new>
 #include <string>
 #include <system_error>
 
 #include "objects3d/wall_clock.h"
 #include "params/random.h"
+#include "platform/files/atomic_file.h"
 #include "platform/gfx/device.h"
 #include "platform/log/run_stats.h"
 #include "platform/log/warn.h"
@@ -35,16 +35,6 @@ int Usage(const std::string& what) {
 int Unreadable(const std::string& what) {
     Warn(what);
     return kExitUnreadable;
-}
-
-bool WriteText(const std::filesystem::path& path, const std::string& text, std::string* error) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file)
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.flush())
-        return true;
-    *error = "cannot write " + path.string();
-    return false;
 }
 
 // Scene time of frame k: computed from k, never summed, so no error builds up.
@@ -146,8 +136,8 @@ int Render(const HeadlessOptions& options) {
             if (!gfx::WritePng(out, frame, &error))
                 return Unreadable(error);
             if (single && !options.dump_state.empty() &&
-                !WriteText(options.dump_state, driver.StateJson(0, t), &error))
-                return Unreadable(error);
+                !WriteFileAtomically(options.dump_state, driver.StateJson(0, t), &error))
+                return Unreadable("cannot write " + options.dump_state.string() + ": " + error);
             ++written;
         }
         device->Present();
