@@ -29,12 +29,17 @@ struct Voice {
     std::atomic<std::int32_t> volume{0};
     std::atomic<std::int32_t> pan{0};
     std::atomic<float> volume_gain{1.0f};
-    std::atomic<StereoGains> pan_gains{StereoGains{}};
+    std::atomic<std::uint64_t> pan_gains{Pack(StereoGains{})};  // both gains in one word
+
+    static std::uint64_t Pack(StereoGains gains) { return std::bit_cast<std::uint64_t>(gains); }
+    StereoGains Gains() const {
+        return std::bit_cast<StereoGains>(pan_gains.load(std::memory_order_relaxed));
+    }
 
     double position = 0.0;  // the audio thread's
 };
 
-static_assert(std::atomic<StereoGains>::is_always_lock_free &&
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free &&
               std::atomic<float>::is_always_lock_free);
 
 constexpr std::uint32_t kPlaying = 1, kLooping = 2, kCall = 4;
@@ -149,7 +154,7 @@ void MixVoice(Voice& voice, std::uint32_t state, float master_gain, float* accum
         return;
     }
     const float gain = master_gain * voice.volume_gain.load(std::memory_order_relaxed);
-    const StereoGains pan = voice.pan_gains.load(std::memory_order_relaxed);
+    const StereoGains pan = voice.Gains();
     const float left_gain = gain * pan.left;
     const float right_gain = gain * pan.right;
     const float* data = voice.frames.data();
@@ -199,7 +204,7 @@ void SoundBuffer::SetVolume(std::int32_t hundredths) {
 
 void SoundBuffer::SetPan(std::int32_t pan) {
     const std::int32_t clamped = std::clamp(pan, -10000, 10000);
-    voice_->pan_gains.store(PanGains(clamped), std::memory_order_relaxed);
+    voice_->pan_gains.store(Voice::Pack(PanGains(clamped)), std::memory_order_relaxed);
     voice_->pan.store(clamped, std::memory_order_relaxed);
 }
 
