@@ -47,6 +47,11 @@ int RunHeadless(const CommandLine& options) {
     h.from = options.from;
     h.to = options.to;
     h.clock = options.clock;
+    h.soak = options.soak_seconds;
+    if (options.run == RunKind::Soak && options.width == 0) {
+        h.width = 160;  // a long run measures growth, not pixels
+        h.height = 90;
+    }
     return RunHeadlessRender(h);
 #else
     (void)options;

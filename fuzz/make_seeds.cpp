@@ -18,6 +18,7 @@
 #include "brushes/waterfall_fx.h"
 #include "document/document.h"
 #include "document/register_classes.h"
+#include "every_family.h"
 #include "generators/lightning_gn.h"
 #include "generators/smoke.h"
 #include "lights/flame_light.h"
@@ -135,35 +136,6 @@ void SaveEveryClass(const std::filesystem::path& dir) {
     }
 }
 
-// One document that uses every family at once: the classes of items and image layers dealt
-// out over six slides, so a mutation can reach any family's code next to any other's.
-std::vector<std::uint8_t> EveryFamily() {
-    RegisterDocumentClasses();
-    SceneDocument document;
-    constexpr std::size_t kSlides = 6;
-    for (std::size_t k = 0; k < kSlides; ++k)
-        document.slide_show->slides.push_back(std::make_shared<VL_SlideContainer>());
-    const auto& layers = Registry<VL_2D_Light>();
-    std::size_t k = 0;
-    for (const vl_string& name : layers.Names()) {
-        auto& slide = document.slide_show->slides[k++ % kSlides];
-        if (!slide->image_layer)
-            slide->image_layer = std::shared_ptr<VL_2D_Light>(layers.MakeDefault(name));
-    }
-    const auto& items = Registry<VL_ABObj_Constructor>();
-    k = 0;
-    for (const vl_string& name : items.Names()) {
-        auto item = items.MakeDefault(name);
-        auto& slide = document.slide_show->slides[k++ % kSlides];
-        if (dynamic_cast<VL_Sound_Ctrl*>(item.get()))
-            slide->sound_items.push_back(std::move(item));
-        else
-            slide->visual_items.push_back(std::move(item));
-    }
-    document.slide_show->audio_files.push_back(std::make_shared<VL_AudioFile>());
-    return WriteDocument(document);
-}
-
 }  // namespace
 }  // namespace vellumo
 
@@ -184,7 +156,7 @@ int main(int argc, char** argv) {
     Save(dir / "lightning.vlx", OneSlide<VL_2D_Light, VL_LightningGN>());
     Save(dir / "butterfly.vlx", OneSlide<VL_2D_Light, VL_ButterflyConstructor>());
     SaveEveryClass(dir);
-    Save(dir / "every-family.vlx", EveryFamily());
+    Save(dir / "every-family.vlx", EveryFamilyDocument());
     vellumo::Save(dir / "module.scr",
                   vellumo::testing::BuildPe({{u"VLX", 5, {1, 2, 3}}, {u"VLX", 107, full}}).bytes);
     return 0;

@@ -252,6 +252,18 @@ ParseResult ParseCommandLine(std::span<const std::string> args, const char* xscr
             }
             select(RunKind::Frames, name);
             o.frames_dir = *text;
+        } else if (name == "--soak") {
+            const auto text = value();
+            if (!text) {
+                break;
+            }
+            const auto seconds = ParseSeconds(*text);
+            if (!seconds || *seconds <= 0.0f) {
+                fail("--soak: '" + (*text) + "' is not a time in seconds above 0");
+                break;
+            }
+            select(RunKind::Soak, name);
+            o.soak_seconds = *seconds;
         } else if (name == "--at" || name == "--from" || name == "--to") {
             const auto text = value();
             if (!text) {
@@ -447,6 +459,10 @@ std::string_view UsageText() {
            "  --dump-state FILE             with --render: the simulations' state of that frame\n"
            "                                as JSON\n"
            "  --frames DIR --from A --to B  headless: every frame from A to B as numbered PNGs\n"
+           "  --soak SECONDS                headless: play SECONDS of scene time at the fixed\n"
+           "                                step (160x90 unless --size), printing resident\n"
+           "                                memory and GL objects every simulated minute; exit\n"
+           "                                4 when they grew by more than 2% after the first\n"
            "  --size WxH                    render size\n"
            "  --fps N                       frame rate: target in windows (default 30), step\n"
            "                                headless\n"
@@ -460,8 +476,9 @@ std::string_view UsageText() {
            "  --sound, --mute, --volume N   sound for this run (off in a daemon's window)\n"
            "  --clock HH:MM:SS              headless: the time of day that clocks show\n"
            "  --help, --version\n"
-           "exit codes of --render and --frames: 0 written, 1 bad usage, 2 a scene or file\n"
-           "that cannot be read or written, 3 out of memory or an internal error\n";
+           "exit codes of --render, --frames and --soak: 0 written (a soak: flat), 1 bad\n"
+           "usage, 2 a scene or file that cannot be read or written, 3 out of memory or an\n"
+           "internal error, 4 a soak that grew\n";
 }
 
 }  // namespace vellumo

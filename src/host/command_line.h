@@ -43,6 +43,7 @@ enum class RunKind {
     ForeignWindow,  // --root, --window-id, XSCREENSAVER_WINDOW: a daemon's window
     Render,         // --render OUT.png --at T
     Frames,         // --frames DIR --from A --to B
+    Soak,           // --soak SECONDS
     Help,
     Version,
 };
@@ -62,6 +63,7 @@ struct CommandLine {
     std::string frames_dir;   // --frames
     float from = 0.0f;        // --from
     float to = 0.0f;          // --to
+    float soak_seconds = 0;   // --soak
 
     std::uint32_t width = 0, height = 0;  // --size WxH; 0: the window's or the default size
     std::optional<double> fps;            // --fps N

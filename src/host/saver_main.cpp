@@ -15,7 +15,8 @@ std::unique_ptr<CD3DScreensaver> MakeScreensaver(const CommandLine& options);
 int RunHeadless(const CommandLine& options);
 
 int RunVellumo(const CommandLine& options) {
-    if (options.run == RunKind::Render || options.run == RunKind::Frames) {
+    if (options.run == RunKind::Render || options.run == RunKind::Frames ||
+        options.run == RunKind::Soak) {
         return RunHeadless(options);
     }
     // From here on a signal asks the loop to end; the exit code is then 0.

@@ -7,16 +7,19 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "objects3d/wall_clock.h"
 #include "params/random.h"
 #include "platform/files/atomic_file.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/renderer.h"
 #include "platform/log/run_stats.h"
 #include "platform/log/warn.h"
 #include "platform/settings/settings_store.h"
 #include "player/player_settings.h"
 #include "player/scene_driver.h"
+#include "player/soak_report.h"
 
 namespace vellumo {
 
@@ -26,6 +29,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitUsage = 1;
 constexpr int kExitUnreadable = 2;
 constexpr int kExitInternal = 3;
+constexpr int kExitGrew = 4;
 
 int Usage(const std::string& what) {
     WarnUsage(what);
@@ -42,11 +46,39 @@ float FrameTime(std::int64_t k, double fps) {
     return static_cast<float>(double(k) / fps);
 }
 
+// Plays options.soak seconds at the fixed step, with one line on stdout per simulated
+// minute; 0 when memory and GL objects stayed flat after the first minute, 4 when not.
+int Soak(const HeadlessOptions& options, SceneDriver& driver, gfx::Device& device) {
+    const auto steps = static_cast<std::int64_t>(std::ceil(double(options.soak) * options.fps));
+    const auto per_minute = std::max<std::int64_t>(1, std::llround(60.0 * options.fps));
+    std::vector<SoakSample> samples;
+    for (std::int64_t k = 1; k <= steps; ++k) {
+        const float t = FrameTime(k, options.fps);
+        driver.SelectRenderUnit(0, device);
+        SetWallClockSceneTime(t);
+        driver.RenderScene(t);
+        device.Present();
+        if (k % per_minute != 0)
+            continue;
+        const SoakSample sample{static_cast<std::uint32_t>(k / per_minute),
+                                ProcessUsage::Now().resident_bytes,
+                                device.renderer().LiveObjects()};
+        samples.push_back(sample);
+        std::printf("%s\n", SoakLine(sample).c_str());
+        std::fflush(stdout);
+    }
+    const SoakVerdict verdict = JudgeSoak(samples);
+    std::printf("%s\n", verdict.line.c_str());
+    std::fflush(stdout);
+    return verdict.flat ? kExitOk : kExitGrew;
+}
+
 int Render(const HeadlessOptions& options) {
     const bool single = !options.render_out.empty();
     const bool sequence = !options.frames_dir.empty();
-    if (single == sequence)
-        return Usage("give one of --render OUT.png and --frames DIR");
+    const bool soak = options.soak > 0;
+    if (int(single) + int(sequence) + int(soak) != 1)
+        return Usage("give one of --render OUT.png, --frames DIR and --soak SECONDS");
     if (!options.dump_state.empty() && !single)
         return Usage("--dump-state belongs to --render");
     if (!(options.fps > 0) || !std::isfinite(options.fps) || options.fps > 1000)
@@ -56,7 +88,7 @@ int Render(const HeadlessOptions& options) {
         return Usage("--size must be 1 to 16384 pixels each way");
     if (!(options.render_scale >= 0.1 && options.render_scale <= 1))
         return Usage("--render-scale must be from 0.1 to 1");
-    const float end = single ? options.at : options.to;
+    const float end = single ? options.at : sequence ? options.to : options.soak;
     if (!std::isfinite(end) || end < 0 || (sequence && !(options.from >= 0)) ||
         (sequence && options.from > options.to))
         return Usage(single ? "--at must be a time of 0 or more"
@@ -98,6 +130,9 @@ int Render(const HeadlessOptions& options) {
     device->Present();
     if (driver.Error())
         return kExitUnreadable;
+
+    if (soak)
+        return Soak(options, driver, *device);
 
     if (sequence) {
         std::error_code ec;
