@@ -463,6 +463,7 @@ std::string_view UsageText() {
            "                                step (160x90 unless --size), printing resident\n"
            "                                memory and GL objects every simulated minute; exit\n"
            "                                4 when they grew by more than 2% after the first\n"
+           "                                quarter of the run (at least its first minute)\n"
            "  --size WxH                    render size\n"
            "  --fps N                       frame rate: target in windows (default 30), step\n"
            "                                headless\n"

@@ -27,17 +27,20 @@ double Growth(std::uint64_t base, std::uint64_t value) {
 SoakVerdict JudgeSoak(std::span<const SoakSample> samples, double tolerance) {
     if (samples.size() < 2)
         return {true, "soak: too short to judge (at least two simulated minutes are needed)"};
+    const std::size_t warm = std::max<std::size_t>(1, samples.size() / 4) - 1;
+    const SoakSample& base = samples[warm];
     double memory = 0.0, objects = 0.0;
-    for (const SoakSample& sample : samples.subspan(1)) {
-        memory = std::max(memory, Growth(samples[0].resident_bytes, sample.resident_bytes));
-        objects = std::max(objects, Growth(samples[0].gl_objects, sample.gl_objects));
+    for (const SoakSample& sample : samples.subspan(warm + 1)) {
+        memory = std::max(memory, Growth(base.resident_bytes, sample.resident_bytes));
+        objects = std::max(objects, Growth(base.gl_objects, sample.gl_objects));
     }
-    char line[160];
+    char line[200];
     const bool flat = memory <= tolerance && objects <= tolerance;
     std::snprintf(line, sizeof line,
-                  "soak: %s after the first minute: resident memory %+.1f%%, GL objects %+.1f%% "
+                  "soak: %s after minute %u: resident memory %+.1f%%, GL objects %+.1f%% "
                   "at most (limit %.0f%%)",
-                  flat ? "flat" : "GREW", memory * 100, objects * 100, tolerance * 100);
+                  flat ? "flat" : "GREW", base.minute, memory * 100, objects * 100,
+                  tolerance * 100);
     return {flat, line};
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// What a long run measures once a simulated minute, and whether it stayed flat: after the
-// first minute (pictures decoded, programs compiled, pools grown), neither resident memory
-// nor the GL objects alive may grow by more than a small tolerance.
+// What a long run measures once a simulated minute, and whether it stayed flat: after a
+// warm-up (the first quarter of the run, at least its first minute: the show's first pass
+// through its slides, programs compiled, pictures decoded, the driver's caches filled),
+// neither resident memory nor the GL objects alive may grow by more than a small tolerance.
 
 #include <cstdint>
 #include <span>
@@ -26,8 +27,8 @@ struct SoakVerdict {
     std::string line;  // one line for the report
 };
 
-// Compares every sample after the first with the first; runs of fewer than two samples
-// are flat by default and say so.
+// Compares every sample after the warm-up with the one that ends it; runs of fewer than two
+// samples are flat by default and say so.
 SoakVerdict JudgeSoak(std::span<const SoakSample> samples, double tolerance = kSoakTolerance);
 
 }  // namespace vellumo
