@@ -7,6 +7,7 @@
 
 #include "host/command_line.h"
 #include "host/saver_main.h"
+#include "platform/files/atomic_file.h"
 #include "platform/log/warn.h"
 #include "platform/modules/carried_scene.h"
 #include "version_report.h"
@@ -28,6 +29,7 @@ std::string CarriedScenePath() {
 
 int main(int argc, char** argv) {
     using namespace vellumo;
+    ReportFileSizeLimitAsWriteError();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseCommandLine(args, std::getenv("XSCREENSAVER_WINDOW"));
     if (!parsed.ok()) {

@@ -50,6 +50,11 @@ int RunHeadless(const CommandLine& options) {
     h.video_out = options.video_path;
     h.sound = options.sound.value_or(false);
     h.volume = options.volume;
+    h.soak = options.soak_seconds;
+    if (options.run == RunKind::Soak && options.width == 0) {
+        h.width = 160;  // a long run measures growth, not pixels
+        h.height = 90;
+    }
     return RunHeadlessRender(h);
 #else
     (void)options;

@@ -18,6 +18,7 @@
 #include "brushes/waterfall_fx.h"
 #include "document/document.h"
 #include "document/register_classes.h"
+#include "every_family.h"
 #include "generators/lightning_gn.h"
 #include "generators/smoke.h"
 #include "lights/flame_light.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
     Save(dir / "lightning.vlx", OneSlide<VL_2D_Light, VL_LightningGN>());
     Save(dir / "butterfly.vlx", OneSlide<VL_2D_Light, VL_ButterflyConstructor>());
     SaveEveryClass(dir);
+    Save(dir / "every-family.vlx", EveryFamilyDocument());
     vellumo::Save(dir / "module.scr",
                   vellumo::testing::BuildPe({{u"VLX", 5, {1, 2, 3}}, {u"VLX", 107, full}}).bytes);
     return 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: a normal build, then one with AddressSanitizer and
 # UndefinedBehaviorSanitizer that halts on the first error; then the two document fuzzers for
-# a minute each. Installs what it needs.
+# a minute each and the four file fuzzers for 20 seconds each. Installs what it needs.
 #
 # Each stage has a time budget, sized so that the whole stays under 45 minutes on two cores;
 # its time is printed when it ends, and a stage over its budget is reported loudly (the run
@@ -66,7 +66,8 @@ stage "AddressSanitizer + UndefinedBehaviorSanitizer tests" 360 run_ctest build-
 build_fuzzers() {
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVELLUMO_FUZZ=ON -DVELLUMO_TESTS=OFF
-    cmake --build build-fuzz -j "$jobs" --target fuzz_document fuzz_play fuzz_seeds
+    cmake --build build-fuzz -j "$jobs" --target fuzz_document fuzz_play fuzz_seeds \
+        fuzz_image fuzz_wav fuzz_module fuzz_xfile fuzz_file_seeds
 }
 
 # fuzz TARGET SECONDS: runs a fuzzer for SECONDS over its own corpus and the seeds.
@@ -78,9 +79,22 @@ fuzz() {
         "build-fuzz/corpus-$target" build-fuzz/fuzz/seeds
 }
 
+# file_fuzz KIND SECONDS: a file fuzzer over its own corpus and the files our code makes
+# for it. An input it fails on belongs in tests/fuzz/findings/KIND/ once fixed.
+file_fuzz() {
+    local kind=$1 seconds=$2
+    mkdir -p "build-fuzz/corpus-fuzz_$kind"
+    "build-fuzz/fuzz/fuzz_$kind" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=5 \
+        -print_final_stats=1 -artifact_prefix="build-fuzz/fuzz_$kind-" \
+        "build-fuzz/corpus-fuzz_$kind" "build-fuzz/fuzz/file-seeds/$kind"
+}
+
 stage "fuzzer build" 360 build_fuzzers
 stage "reading fuzzer" 75 fuzz fuzz_document 60
 stage "playing fuzzer" 75 fuzz fuzz_play 60
+for kind in image wav module xfile; do
+    stage "$kind file fuzzer" 30 file_fuzz "$kind" 20
+done
 
 took=$((SECONDS - run_start))
 echo "== all stages: $took s (budget $total_budget s) =="

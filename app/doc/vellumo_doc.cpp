@@ -31,6 +31,7 @@
 #include "document/legacy_frames.h"
 #include "platform/modules/atomic_write.h"
 #include "platform/modules/carried_scene.h"
+#include "platform/files/atomic_file.h"
 #include "platform/modules/file_kind.h"
 #include "platform/modules/mapped_file.h"
 #include "platform/modules/pe_resources.h"
@@ -273,5 +274,6 @@ int Run(int argc, char** argv) {
 }  // namespace vellumo
 
 int main(int argc, char** argv) {
+    vellumo::ReportFileSizeLimitAsWriteError();
     return vellumo::Run(argc, argv);
 }

@@ -262,6 +262,18 @@ ParseResult ParseCommandLine(std::span<const std::string> args, const char* xscr
             }
             select(RunKind::Video, name);
             o.video_path = *text;
+        } else if (name == "--soak") {
+            const auto text = value();
+            if (!text) {
+                break;
+            }
+            const auto seconds = ParseSeconds(*text);
+            if (!seconds || *seconds <= 0.0f) {
+                fail("--soak: '" + (*text) + "' is not a time in seconds above 0");
+                break;
+            }
+            select(RunKind::Soak, name);
+            o.soak_seconds = *seconds;
         } else if (name == "--at" || name == "--from" || name == "--to") {
             const auto text = value();
             if (!text) {
@@ -464,6 +476,11 @@ std::string_view UsageText() {
            "  --frames DIR --from A --to B  headless: every frame from A to B as numbered PNGs\n"
            "  --video OUT --from A --to B   headless: encode the scene from A to B as a video\n"
            "                                clip (H.264 in .mp4, .mkv; else the format's own)\n"
+           "  --soak SECONDS                headless: play SECONDS of scene time at the fixed\n"
+           "                                step (160x90 unless --size), printing resident\n"
+           "                                memory and GL objects every simulated minute; exit\n"
+           "                                4 when they grew by more than 2% after the first\n"
+           "                                quarter of the run (at least its first minute)\n"
            "  --size WxH                    render size\n"
            "  --fps N                       frame rate: target in windows (default 30), step\n"
            "                                headless\n"
@@ -478,8 +495,9 @@ std::string_view UsageText() {
            "                                with --video: the scene's sound in the clip\n"
            "  --clock HH:MM:SS              headless: the time of day that clocks show\n"
            "  --help, --version\n"
-           "exit codes of --render, --frames and --video: 0 written, 1 bad usage, 2 a scene or\n"
-           "file that cannot be read or written, 3 out of memory or an internal error\n";
+           "exit codes of --render, --frames, --video and --soak: 0 written (a soak: flat),\n"
+           "1 bad usage, 2 a scene or file that cannot be read or written, 3 out of memory or\n"
+           "an internal error, 4 a soak that grew\n";
 }
 
 }  // namespace vellumo

@@ -44,6 +44,7 @@ enum class RunKind {
     Render,         // --render OUT.png --at T
     Frames,         // --frames DIR --from A --to B
     Video,          // --video OUT --from A --to B
+    Soak,           // --soak SECONDS
     Help,
     Version,
 };
@@ -64,6 +65,7 @@ struct CommandLine {
     std::string video_path;   // --video
     float from = 0.0f;        // --from
     float to = 0.0f;          // --to
+    float soak_seconds = 0;   // --soak
 
     std::uint32_t width = 0, height = 0;  // --size WxH; 0: the window's or the default size
     std::optional<double> fps;            // --fps N

@@ -16,7 +16,7 @@ int RunHeadless(const CommandLine& options);
 
 int RunVellumo(const CommandLine& options) {
     if (options.run == RunKind::Render || options.run == RunKind::Frames ||
-        options.run == RunKind::Video) {
+        options.run == RunKind::Video || options.run == RunKind::Soak) {
         return RunHeadless(options);
     }
     // From here on a signal asks the loop to end; the exit code is then 0.

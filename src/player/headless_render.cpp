@@ -4,15 +4,17 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "objects3d/wall_clock.h"
 #include "params/random.h"
+#include "platform/files/atomic_file.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/renderer.h"
 #include "platform/log/run_stats.h"
 #include "platform/log/warn.h"
 #include "platform/settings/settings_store.h"
@@ -20,6 +22,7 @@
 #include "player/headless_video.h"
 #include "player/player_settings.h"
 #include "player/scene_driver.h"
+#include "player/soak_report.h"
 
 namespace vellumo {
 
@@ -29,6 +32,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitUsage = 1;
 constexpr int kExitUnreadable = 2;
 constexpr int kExitInternal = 3;
+constexpr int kExitGrew = 4;
 
 int Usage(const std::string& what) {
     WarnUsage(what);
@@ -40,27 +44,45 @@ int Unreadable(const std::string& what) {
     return kExitUnreadable;
 }
 
-bool WriteText(const std::filesystem::path& path, const std::string& text, std::string* error) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file)
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.flush())
-        return true;
-    *error = "cannot write " + path.string();
-    return false;
-}
-
 // Scene time of frame k: computed from k, never summed, so no error builds up.
 float FrameTime(std::int64_t k, double fps) {
     return static_cast<float>(double(k) / fps);
+}
+
+// Plays options.soak seconds at the fixed step, with one line on stdout per simulated
+// minute; 0 when memory and GL objects stayed flat after the first minute, 4 when not.
+int Soak(const HeadlessOptions& options, SceneDriver& driver, gfx::Device& device) {
+    const auto steps = static_cast<std::int64_t>(std::ceil(double(options.soak) * options.fps));
+    const auto per_minute = std::max<std::int64_t>(1, std::llround(60.0 * options.fps));
+    std::vector<SoakSample> samples;
+    for (std::int64_t k = 1; k <= steps; ++k) {
+        const float t = FrameTime(k, options.fps);
+        driver.SelectRenderUnit(0, device);
+        SetWallClockSceneTime(t);
+        driver.RenderScene(t);
+        device.Present();
+        if (k % per_minute != 0)
+            continue;
+        const SoakSample sample{static_cast<std::uint32_t>(k / per_minute),
+                                ProcessUsage::Now().resident_bytes,
+                                device.renderer().LiveObjects()};
+        samples.push_back(sample);
+        std::printf("%s\n", SoakLine(sample).c_str());
+        std::fflush(stdout);
+    }
+    const SoakVerdict verdict = JudgeSoak(samples);
+    std::printf("%s\n", verdict.line.c_str());
+    std::fflush(stdout);
+    return verdict.flat ? kExitOk : kExitGrew;
 }
 
 int Render(const HeadlessOptions& options) {
     const bool single = !options.render_out.empty();
     const bool sequence = !options.frames_dir.empty();
     const bool video = !options.video_out.empty();
-    if (int(single) + int(sequence) + int(video) != 1)
-        return Usage("give one of --render OUT.png, --frames DIR and --video OUT");
+    const bool soak = options.soak > 0;
+    if (int(single) + int(sequence) + int(video) + int(soak) != 1)
+        return Usage("give one of --render OUT.png, --frames DIR, --video OUT and --soak SECONDS");
     if (!options.dump_state.empty() && !single)
         return Usage("--dump-state belongs to --render");
     if (!(options.fps > 0) || !std::isfinite(options.fps) || options.fps > 1000)
@@ -70,7 +92,7 @@ int Render(const HeadlessOptions& options) {
         return Usage("--size must be 1 to 16384 pixels each way");
     if (!(options.render_scale >= 0.1 && options.render_scale <= 1))
         return Usage("--render-scale must be from 0.1 to 1");
-    const float end = single ? options.at : options.to;
+    const float end = single ? options.at : soak ? options.soak : options.to;
     if (!std::isfinite(end) || end < 0 || (sequence && !(options.from >= 0)) ||
         (sequence && options.from > options.to))
         return Usage(single ? "--at must be a time of 0 or more"
@@ -143,6 +165,8 @@ int Render(const HeadlessOptions& options) {
         }
         return kExitOk;
     }
+    if (soak)
+        return Soak(options, driver, *device);
 
     if (sequence) {
         std::error_code ec;
@@ -181,8 +205,8 @@ int Render(const HeadlessOptions& options) {
             if (!gfx::WritePng(out, frame, &error))
                 return Unreadable(error);
             if (single && !options.dump_state.empty() &&
-                !WriteText(options.dump_state, driver.StateJson(0, t), &error))
-                return Unreadable(error);
+                !WriteFileAtomically(options.dump_state, driver.StateJson(0, t), &error))
+                return Unreadable("cannot write " + options.dump_state.string() + ": " + error);
             ++written;
         }
         device->Present();

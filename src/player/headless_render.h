@@ -37,13 +37,17 @@ struct HeadlessOptions {
     // --volume (else the user's "SoundVolume").
     bool sound = false;
     std::optional<std::uint32_t> volume;
+    // --soak SECONDS: play that long at the fixed step, saying resident memory and the GL
+    // objects alive every simulated minute, then whether they stayed flat after the first.
+    float soak = 0;
     // --clock: the time of day (seconds after midnight) that clocks show at the start.
     std::optional<std::uint32_t> clock;
 };
 
 // Exit codes: 0 written, 1 bad options, 2 a document or file that cannot be read or
 // written (one line on stderr says what and where), 3 the player itself failed: out of
-// memory or an internal error, whatever the document (one line on stderr says which).
+// memory or an internal error, whatever the document (one line on stderr says which),
+// 4 a soak that did not stay flat.
 int RunHeadlessRender(const HeadlessOptions& options);
 
 }  // namespace vellumo

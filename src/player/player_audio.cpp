@@ -1,6 +1,7 @@
 #include "player/player_audio.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -90,6 +91,11 @@ void PlayerAudio::Suspend() {
     music_->Stop();
     if (output_)
         output_->Pause(true);
+}
+
+void PlayerAudio::PollOutput() {
+    if (output_)
+        output_->Poll(std::chrono::steady_clock::now());
 }
 
 void PlayerAudio::Resume() {

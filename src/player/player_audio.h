@@ -72,6 +72,8 @@ public:
     void Suspend();
     void Resume();
     bool Suspended() const { return suspended_; }
+    // Once a frame: the output notices a device that went away or came back.
+    void PollOutput();
 
 private:
     PlayerAudio(std::unique_ptr<AudioOutput> output, Mixer mixer);

@@ -297,6 +297,7 @@ void SceneDriver::SetAudio(std::unique_ptr<PlayerAudio> audio) {
 void SceneDriver::PollMediaEvents() {
     if (!audio_)
         return;
+    audio_->PollOutput();
     // Events are few (one per file played); the bound only guards against a flood.
     for (int i = 0; i < 8; ++i) {
         const int code = audio_->Music().TakeEvent();

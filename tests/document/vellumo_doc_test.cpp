@@ -2,6 +2,7 @@
 // failure, the JSON of a success, and OUT left alone when anything fails.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,11 +63,14 @@ protected:
         return dir_ / name;
     }
 
-    // Runs vellumo-doc with `args`, its output and errors captured in files.
-    ToolResult Run(const std::vector<std::string>& args) {
+    // Runs vellumo-doc with `args`, its output and errors captured in files; no file it
+    // writes may grow past `file_limit` bytes.
+    ToolResult Run(const std::vector<std::string>& args, rlim_t file_limit = RLIM_INFINITY) {
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
         const pid_t pid = ::fork();
         if (pid == 0) {
+            const rlimit limit{file_limit, file_limit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
             const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(o, 1);
@@ -212,6 +216,36 @@ TEST_F(VellumoDoc, CheckListsWhatWillNotPlayAndExitsWithOneForIt) {
 }
 
 // Every kind of damage: exit 2, one line naming what failed and at which byte, OUT untouched.
+// A disk that fills up while OUT is written (here: a file-size limit) ends the command with
+// one line and exit 2; OUT keeps what it held before, and nothing half-written is left.
+TEST_F(VellumoDoc, AFullDiskEndsWithOneLineAndLeavesOutAsItWas) {
+    const fs::path demo = dir_ / "demo.vlx";
+    ASSERT_EQ(Run({"demo", demo.string()}).exit_code, 0);
+    const fs::path out = dir_ / "out" / "scene.vlx";
+    fs::create_directories(out.parent_path());
+    const std::vector<std::uint8_t> before = {'o', 'l', 'd'};
+    WriteFile(out, before);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"upgrade", {"upgrade", demo.string(), out.string()}},
+        {"demo", {"demo", out.string()}},
+    };
+    for (const Case& c : cases) {
+        const ToolResult r = Run(c.args, 4096);  // the demo is far larger
+        EXPECT_EQ(r.exit_code, 2) << c.what << ": " << r.err;
+        EXPECT_EQ(CountLines(r.err), 1u) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find("cannot write: File too large"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(out), std::string(before.begin(), before.end())) << c.what;
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(out.parent_path()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"scene.vlx"}) << c.what;
+    }
+}
+
 TEST_F(VellumoDoc, DamagedInputEndsWithOneLineAndLeavesOutAlone) {
     const auto good = MakeDocument();
     const auto& bytes = good.bytes.Data();

@@ -3,10 +3,15 @@
 
 #include "player/headless_render.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +24,7 @@
 #include "lights/image_layer.h"
 #include "objects3d/butterfly_clock.h"
 #include "params/random.h"
+#include "platform/files/atomic_file.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/image.h"
 #include "player/scene_driver.h"
@@ -218,6 +224,59 @@ TEST_F(HeadlessRenderTest, FramesOfAnIntervalAreNumberedFromZero) {
     single.height = 36;
     ASSERT_EQ(RunHeadlessRender(single), 0);
     EXPECT_EQ(ReadFile(o.frames_dir / "frame-000003.png"), ReadFile(dir_ / "end.png"));
+}
+
+// A short soak of the demo: a line per simulated minute, and after the warm-up (the first
+// quarter, here four minutes: the show's first pass through its slides) no GL object more.
+// Memory is judged by the hour-long run, bench/soak.sh.
+TEST_F(HeadlessRenderTest, ASoakOfTheDemoMakesNoGlObjectsAfterItsWarmUp) {
+    HeadlessOptions o;
+    o.width = 160;
+    o.height = 90;
+    o.fps = 2;  // a coarse step: 16 minutes of scene time in 1920 frames
+    o.soak = 16 * 60;
+    ::testing::internal::CaptureStdout();
+    const int code = RunHeadlessRender(o);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(code == 0 || code == 4) << out;
+    EXPECT_THAT(out, HasSubstr("soak: minute 1: resident "));
+    EXPECT_THAT(out, HasSubstr("soak: minute 16: resident "));
+    EXPECT_THAT(out, HasSubstr("after minute 4: resident memory"));
+    EXPECT_THAT(out, HasSubstr(", GL objects +0.0% at most")) << out;
+}
+
+// A frame that cannot be written (the disk is full, or the file-size limit reached) ends
+// the run with one line and exit 2; every frame on disk is whole and nothing else is left.
+TEST_F(HeadlessRenderTest, AFullDiskStopsTheFramesWithOneLineAndNoHalfFile) {
+    const std::filesystem::path frames = dir_ / "frames";
+    const std::filesystem::path said = dir_ / "stderr";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(err, 2);
+        ReportFileSizeLimitAsWriteError();
+        HeadlessOptions o;
+        o.width = 64;
+        o.height = 36;
+        o.frames_dir = frames;
+        o.from = 0.0f;
+        o.to = 5.0f;
+        const rlimit limit{1000, 1000};  // no file past 1000 bytes: a detailed frame fails
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(RunHeadlessRender(o));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream in(said);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_THAT(text, HasSubstr("File too large"));
+    for (const auto& entry : std::filesystem::directory_iterator(frames)) {
+        EXPECT_THAT(entry.path().filename().string(), ::testing::StartsWith("frame-"));
+        Decode(entry.path());  // fails the test if the picture is cut short
+    }
 }
 
 // The state file names the slide on screen at the frame drawn, and its layer's class.

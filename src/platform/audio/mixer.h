@@ -72,9 +72,13 @@ public:
     void Attach(std::shared_ptr<MusicStream> stream);
     void Detach(const std::shared_ptr<MusicStream>& stream);
 
-    // Fills interleaved left/right frames with the mix. Never waits for anything but the
-    // short lock that the controlling calls also take.
+    // Fills interleaved left/right frames with the mix. The per-frame calls (Play, Stop,
+    // Rewind, Status, levels and pans) are lock-free and never make it wait; only making or
+    // letting go of a buffer and attaching or detaching a stream share a lock with it.
     void Render(std::span<std::int16_t> interleaved);
+
+    // How often Render found that lock taken and had to wait: 0 in a steady scene.
+    std::uint64_t RenderWaits() const;
 
 private:
     std::shared_ptr<detail::MixerState> state_;

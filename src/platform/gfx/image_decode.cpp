@@ -13,6 +13,7 @@
 #include <png.h>
 #include <squish.h>
 
+#include "platform/files/atomic_file.h"
 #include "platform/gfx/image.h"
 
 namespace vellumo::gfx {
@@ -135,8 +136,10 @@ struct Mask {
             return absent;
         }
         const uint32_t x = (v & mask) >> shift;
+        if (bits >= 8)
+            return x >> (bits - 8);  // a mask of all 32 bits included
         const uint32_t top = (1u << bits) - 1;
-        return bits >= 8 ? x >> (bits - 8) : (x * 255 + top / 2) / top;
+        return (x * 255 + top / 2) / top;
     }
 };
 
@@ -441,13 +444,26 @@ bool WritePng(const std::filesystem::path& path, const Image& image, std::string
     png.width = image.width;
     png.height = image.height;
     png.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr)) {
-        if (error) {
+    // Encoded in memory, then written whole: a full disk leaves no half picture behind.
+    png_alloc_size_t size = 0;
+    std::vector<std::uint8_t> bytes;
+    if (png_image_write_get_memory_size(png, size, 0, image.rgba.data(), 0, nullptr)) {
+        bytes.resize(size);
+        if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.rgba.data(), 0, nullptr))
+            bytes.clear();
+    }
+    if (bytes.empty()) {
+        if (error)
             *error = path.string() + ": " + png.message;
-        }
         return false;
     }
-    return true;
+    bytes.resize(size);
+    std::string why;
+    if (WriteFileAtomically(path, bytes, &why))
+        return true;
+    if (error)
+        *error = "cannot write " + path.string() + ": " + why;
+    return false;
 }
 
 }  // namespace vellumo::gfx

@@ -123,6 +123,9 @@ public:
     virtual Image ReadPixels(const Texture& target) = 0;
 
     virtual BackendStats Stats() const { return {}; }
+    // Back-end objects alive now (GL names: buffers, textures, framebuffers, programs,
+    // samplers), for long runs that watch for leaks; 0 for back ends that hold none.
+    virtual std::uint64_t LiveObjects() const { return 0; }
 
     // The context behind the device: made current before a unit draws, asked for a reset
     // once a frame, named for the user. A back end without one has nothing to lose.

@@ -24,6 +24,7 @@ namespace {
 
 struct GlCore {
     std::unique_ptr<GlContext> context;
+    std::uint64_t live_objects = 0;  // buffers, textures, framebuffers and their depth
     bool s3tc = false;
     bool clip_control = false;
     bool MakeCurrent() const { return context->MakeCurrent(); }
@@ -37,12 +38,14 @@ public:
     GlBuffer(std::shared_ptr<GlCore> core, uint32_t bytes) : core_(std::move(core)) {
         core_->MakeCurrent();
         glGenBuffers(1, &id_);
+        ++core_->live_objects;
         glBindBuffer(GL_COPY_WRITE_BUFFER, id_);
         glBufferData(GL_COPY_WRITE_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
     }
     ~GlBuffer() override {
         core_->MakeCurrent();
         glDeleteBuffers(1, &id_);
+        --core_->live_objects;
     }
     void Upload(uint32_t offset, std::span<const uint8_t> bytes) override {
         core_->MakeCurrent();
@@ -92,6 +95,7 @@ public:
         : core_(std::move(core)), desc_(desc) {
         core_->MakeCurrent();
         glGenTextures(1, &id_);
+        ++core_->live_objects;
         glActiveTexture(kUploadUnit);
         glBindTexture(GL_TEXTURE_2D, id_);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, desc_.levels == 1 ? 0 : 1000);
@@ -123,8 +127,10 @@ public:
         if (fbo_) {
             glDeleteFramebuffers(1, &fbo_);
             glDeleteRenderbuffers(1, &depth_);
+            core_->live_objects -= 2;
         }
         glDeleteTextures(1, &id_);
+        --core_->live_objects;
     }
 
     void Upload(std::span<const uint8_t> texels) override {
@@ -192,6 +198,7 @@ private:
     // much as the colours.
     void CreateFramebuffer() {
         glGenFramebuffers(1, &fbo_);
+        core_->live_objects += 2;
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id_, 0);
         // A new target starts transparent black, not with whatever memory it got.
@@ -511,6 +518,10 @@ public:
     }
 
     BackendStats Stats() const override { return stats_; }
+    std::uint64_t LiveObjects() const override {
+        // Programs and samplers are cached for the renderer's life, never let go before.
+        return core_->live_objects + stats_.programs + stats_.samplers;
+    }
 
     Image ReadPixels(const Texture& target) override {
         Image image{target.width(), target.height(), {}};

@@ -1,6 +1,7 @@
 #include "platform/log/run_stats.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,13 @@ ProcessUsage ProcessUsage::Now() {
     ProcessUsage out;
     out.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     out.peak_resident_bytes = std::uint64_t(usage.ru_maxrss) * 1024;  // Linux counts KiB
+    // The second number of statm: pages resident now.
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        unsigned long long size = 0, resident = 0;
+        if (std::fscanf(statm, "%llu %llu", &size, &resident) == 2)
+            out.resident_bytes = resident * std::uint64_t(::sysconf(_SC_PAGESIZE));
+        std::fclose(statm);
+    }
     return out;
 }
 

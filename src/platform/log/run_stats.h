@@ -15,6 +15,7 @@ namespace vellumo {
 struct ProcessUsage {
     double cpu_seconds = 0;  // user and system, every thread
     std::uint64_t peak_resident_bytes = 0;
+    std::uint64_t resident_bytes = 0;  // now (0 where the system does not say)
 
     static ProcessUsage Now();
 };

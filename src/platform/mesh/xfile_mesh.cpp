@@ -7,6 +7,8 @@
 #include <assimp/Importer.hpp>
 #include <limits>
 
+#include "platform/mesh/xfile_check.h"
+
 namespace vellumo::mesh {
 
 namespace {
@@ -56,15 +58,20 @@ std::optional<MeshData> LoadXFile(std::span<const std::uint8_t> bytes, std::stri
             *error = std::move(message);
         return std::nullopt;
     };
-    if (bytes.size() < 16)
-        return fail("not an X file: too short");
+    // The importer trusts the counts and offsets a file states; it sees only files whose
+    // structure we have checked, and never a compressed one (those it gets inflated).
+    std::string damage;
+    const auto checked = CheckXFile(bytes, &damage);
+    if (!checked)
+        return fail(damage);
+    const std::span<const std::uint8_t> plain = checked->Bytes();
 
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_NORMALS);
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
                                 aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     const aiScene* scene =
-        importer.ReadFileFromMemory(bytes.data(), bytes.size(), kImportFlags, "x");
+        importer.ReadFileFromMemory(plain.data(), plain.size(), kImportFlags, "x");
     if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->HasMeshes()) {
         const char* why = importer.GetErrorString();
         return fail(std::string("not a usable X file: ") + (why && *why ? why : "no mesh"));

@@ -36,8 +36,9 @@ struct MeshData {
 
 // The mesh of an X file image. Normals are recomputed from the faces (each vertex gets the
 // normalised sum of the normals of the faces that share it, weighted by their area); the
-// file's own are dropped. Nothing, with *error set, when the bytes are not an X file, hold
-// no faces, or need more vertices than 16-bit indices reach.
+// file's own are dropped. Nothing, with *error set, when the bytes are not an X file, fail
+// the structure check (xfile_check.h), hold no faces, or need more vertices than 16-bit
+// indices reach.
 std::optional<MeshData> LoadXFile(std::span<const std::uint8_t> bytes, std::string* error);
 
 }  // namespace vellumo::mesh

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/files/atomic_file.h"
 #include "platform/log/warn.h"
 
 namespace vellumo {
@@ -135,9 +136,21 @@ SettingsStore::SettingsStore(std::filesystem::path path) : path_(std::move(path)
 }
 
 void SettingsStore::Load() {
-    std::ifstream file(path_);
-    if (!file)
+    std::error_code ec;
+    const auto status = std::filesystem::status(path_, ec);
+    if (!std::filesystem::exists(status))
         return;  // no file yet: every value keeps its default
+    // One that is there but cannot be read (its permissions, a folder in its place) does the
+    // same, said once.
+    std::ifstream file(path_);
+    if (!file || !std::filesystem::is_regular_file(status)) {
+        const std::string why =
+            std::filesystem::is_directory(status) ? "it is a folder" : std::strerror(errno);
+        WarnOnce(
+            "settings unreadable:" + path_.string(),
+            "cannot read settings file " + path_.string() + ": " + why + "; using the defaults");
+        return;
+    }
 
     // Every line that reads is kept, so that saving over a damaged file loses only the
     // damaged lines. The values of a section whose header is damaged go with it.
@@ -270,8 +283,12 @@ void SettingsStore::Store(const std::string& section, const std::string& name, s
 }
 
 bool SettingsStore::Save() {
-    std::error_code error;
-    std::filesystem::create_directories(path_.parent_path(), error);
+    std::error_code folder_error;
+    std::filesystem::create_directories(path_.parent_path(), folder_error);
+    if (folder_error) {
+        Warn("cannot save settings to " + path_.string() + ": " + folder_error.message());
+        return false;
+    }
 
     std::ostringstream content;
     content << "; Vellumo settings\n";
@@ -282,18 +299,9 @@ bool SettingsStore::Save() {
     }
     const std::string text = content.str();
 
-    std::string temporary = path_.string() + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        Warn("cannot save settings to " + path_.string() + ": " + std::strerror(errno));
-        return false;
-    }
-    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    written = ::fsync(fd) == 0 && written;
-    written = ::close(fd) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path_.c_str()) != 0) {
-        Warn("cannot save settings to " + path_.string() + ": " + std::strerror(errno));
-        std::remove(temporary.c_str());
+    std::string error;
+    if (!WriteFileAtomically(path_, text, &error)) {
+        Warn("cannot save settings to " + path_.string() + ": " + error);
         return false;
     }
     damaged_ = false;

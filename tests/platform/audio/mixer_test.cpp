@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "audio_fixtures.h"
 #include "platform/audio/levels.h"
@@ -281,6 +284,55 @@ TEST(Mixer, ABufferLetGoStopsSoundingAndOutOfRangeLevelsAreClamped) {
     EXPECT_EQ(out[1], 0);
     sound.reset();
     EXPECT_EQ(Render(mixer, 1)[0], 0);
+}
+
+}  // namespace
+}  // namespace vellumo
+
+namespace vellumo {
+namespace {
+
+// The frame loop runs at idle priority; if its calls took a lock that the audio callback
+// needs, a busy machine could hold the callback up behind it. Here the frame loop's calls
+// come as fast as they can while the callback renders: it must never find the lock taken.
+TEST(MixerStress, TheAudioThreadNeverWaitsForTheFrameLoopsCalls) {
+    Mixer mixer(kRate);
+    auto once = ConstantSound(mixer, 4800, 1000);
+    auto loop = ConstantSound(mixer, 480, -1000);
+    loop->Play(true);
+    std::atomic<bool> done{false};
+    std::atomic<std::uint64_t> renders{0};
+    std::thread audio([&] {
+        std::vector<std::int16_t> block(2 * 256);
+        while (!done.load()) {
+            mixer.Render(block);
+            renders.fetch_add(1);
+        }
+    });
+    // Until the callback has rendered plenty of blocks in parallel with the calls.
+    for (int i = 0; renders.load() < 2000 || i < 200000; ++i) {
+        once->Play(i % 3 == 0);
+        once->SetVolume(-(i % 3000));
+        loop->SetPan((i % 200) * 100 - 10000);
+        if (i % 7 == 0)
+            once->Rewind();
+        if (i % 11 == 0)
+            once->Stop();
+        mixer.SetMasterLevel(-(i % 100));
+        (void)once->Status();
+        (void)loop->Status();
+        (void)once->Volume();
+        (void)mixer.MasterLevel();
+    }
+    done.store(true);
+    audio.join();
+    EXPECT_EQ(mixer.RenderWaits(), 0u);
+    // The calls still take effect: the loop plays on until stopped, then all is silent.
+    EXPECT_TRUE(loop->Status().looping);
+    once->Stop();
+    loop->Stop();
+    for (const std::int16_t sample : Render(mixer, 64))
+        EXPECT_EQ(sample, 0);
 }
 
 }  // namespace

@@ -100,6 +100,44 @@ TEST_F(DiskOutput, AVoiceAtAKnownVolumeAndPanReachesTheDeviceThenMutes) {
     EXPECT_GE(sounding, 48000u / 4);
 }
 
+// The device goes away in mid-play: the scene plays on without sound (a once-through sound
+// still runs its course, a loop keeps looping), and when a device is there again the mix
+// reaches it with nothing lost.
+TEST_F(DiskOutput, ADeviceThatGoesAwayAndComesBackLosesNothing) {
+    AudioOutput::Options options;
+    options.retry = std::chrono::seconds(1);
+    AudioOutput output(options);
+    ASSERT_TRUE(output.HasDevice());
+    Mixer& mixer = output.GetMixer();
+    auto loop = mixer.CreateBufferFromWav(MakeWav({}, ConstantPcm16(4800, 1, 8000)));
+    loop->Play(true);
+    WaitForFrames(0, mixer.Rate() / 10);
+
+    const auto now = std::chrono::steady_clock::now();
+    output.InjectDeviceLoss();
+    output.Poll(now);
+    EXPECT_FALSE(output.HasDevice());
+    auto once = mixer.CreateBufferFromWav(MakeWav({}, ConstantPcm16(4800, 1, 1000)));
+    once->Play(false);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (once->Status().playing && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(once->Status().playing) << "the mix stopped with the device";
+    EXPECT_TRUE(loop->Status().looping);
+
+    // Not yet time to ask again; then a device is there.
+    output.Poll(now + std::chrono::milliseconds(500));
+    EXPECT_FALSE(output.HasDevice());
+    std::filesystem::remove(path_);
+    output.Poll(now + std::chrono::seconds(1));
+    ASSERT_TRUE(output.HasDevice());
+    WaitForFrames(0, mixer.Rate() / 10);
+    std::size_t sounding = 0;
+    for (const std::int16_t sample : ReadSamples())
+        sounding += sample != 0;
+    EXPECT_GT(sounding, 0u) << "the loop is heard on the device that came back";
+}
+
 TEST_F(DiskOutput, MusicPlaysThroughTheDeviceAndFinishes) {
     AudioOutput output;
     ASSERT_TRUE(output.HasDevice());

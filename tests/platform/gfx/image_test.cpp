@@ -135,6 +135,17 @@ TEST(ImageDecodeTest, Bmp1BitAnd16Bit) {
     EXPECT_THAT(Pixels(rgb555), ElementsAre(P{255, 0, 0, 255}, P{0, 255, 0, 255}));
 }
 
+// Channel masks of any width: one of all 32 bits keeps its top eight, one of three bits is
+// scaled to the full range.
+TEST(ImageDecodeTest, BmpBitfieldsOfAnyWidth) {
+    Bytes masks;
+    for (uint32_t m : {0xFFFFFFFFu, 0x0000FF00u, 0x00000007u})
+        Put32(masks, m);
+    const Image image = Decode(Bmp(1, 1, 32, masks, {0x05, 0xCC, 0xBB, 0xAA}, 3));
+    // Red sees every bit (0xAABBCC05: its top byte), green its byte, blue 5 of 7.
+    EXPECT_THAT(Pixels(image), ElementsAre(P{0xAA, 0xCC, (5 * 255 + 3) / 7, 255}));
+}
+
 TEST(ImageDecodeTest, DdsUncompressedArgbAndAlphaOnly) {
     const Bytes argb = {0x30, 0x20, 0x10, 0x80, 0xFF, 0xFF, 0xFF, 0x00};  // B G R A words
     const auto dds = Dds(2, 1, 0x41, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, argb);

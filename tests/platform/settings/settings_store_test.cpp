@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "platform/files/atomic_file.h"
+#include "platform/log/warn.h"
 #include "platform/settings/settings_store.h"
 
 namespace vellumo {
@@ -191,6 +200,101 @@ TEST_F(SettingsStoreTest, DefaultPathFollowsXdgConfigHome) {
     } else {
         ::unsetenv("XDG_CONFIG_HOME");
     }
+}
+
+}  // namespace
+}  // namespace vellumo
+
+namespace vellumo {
+namespace {
+
+// What a child process said on stderr, and what its function returned.
+struct ChildRun {
+    int result = -1;
+    std::string said;
+};
+
+// Runs `body` in a child process whose files may grow to `file_limit` bytes at most (a full
+// disk, as far as the writer can tell), with its warnings sent up a pipe.
+template <class Body>
+ChildRun RunWithFileLimit(rlim_t file_limit, Body body) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ReportFileSizeLimitAsWriteError();
+        const rlimit limit{file_limit, file_limit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        static int out = fds[1];
+        SetWarnSink(
+            [](std::string_view line, void*) {
+                const std::string text = std::string(line) + "\n";
+                (void)!::write(out, text.data(), text.size());
+            },
+            nullptr);
+        ::_exit(body() ? 1 : 0);
+    }
+    ::close(fds[1]);
+    ChildRun run;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        run.said.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.result = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+    return run;
+}
+
+std::vector<std::string> FilesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A save that cannot finish says so in one line and leaves the file as it was, with nothing
+// half-written beside it.
+TEST_F(SettingsStoreTest, ASaveThatCannotFinishLeavesTheOldFileAndNothingElse) {
+    const std::string old_file = "[Screen]\n\"PicPos\"=2\n";
+    WriteFile(old_file);
+    SettingsStore store(path_);
+    for (int i = 0; i < 40; ++i)
+        store.Write("Screen", "Value" + std::to_string(i), 1000000u + i);
+
+    // The disk fills up in mid-file.
+    const ChildRun full = RunWithFileLimit(64, [&] { return store.Save(); });
+    EXPECT_EQ(full.result, 0);
+    EXPECT_EQ(std::count(full.said.begin(), full.said.end(), '\n'), 1) << full.said;
+    EXPECT_NE(full.said.find("cannot save settings to " + path_.string() + ": File too large"),
+              std::string::npos)
+        << full.said;
+    EXPECT_EQ(ReadFile(), old_file);
+    EXPECT_EQ(FilesIn(path_.parent_path()), std::vector<std::string>{"settings.ini"});
+
+    // The configuration folder cannot be made: a file stands where it should be.
+    std::ofstream(dir_ / "blocked") << "not a folder";
+    SettingsStore blocked(dir_ / "blocked" / "vellumo" / "settings.ini");
+    blocked.Write("Screen", "\"PicPos\"", 1);
+    const ChildRun no_folder = RunWithFileLimit(RLIM_INFINITY, [&] { return blocked.Save(); });
+    EXPECT_EQ(no_folder.result, 0);
+    EXPECT_EQ(std::count(no_folder.said.begin(), no_folder.said.end(), '\n'), 1);
+    EXPECT_NE(no_folder.said.find("cannot save settings to"), std::string::npos) << no_folder.said;
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadGivesTheDefaultsWithOneLine) {
+    fs::create_directories(path_);  // a folder where the file should be
+    const ChildRun run = RunWithFileLimit(RLIM_INFINITY, [&] {
+        const SettingsStore store(path_);
+        std::uint32_t position = 7;
+        store.Read("Screen", "\"PicPos\"", position);
+        return position == 7 && !store.WasDamaged();
+    });
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.said, "vellumo: cannot read settings file " + path_.string() +
+                            ": it is a folder; using the defaults\n");
 }
 
 }  // namespace
