@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer that halts on the first error; then the two document fuzzers for
 # a minute each and the four file fuzzers for 20 seconds each. Installs what it needs.
 #
-# Each stage has a time budget, sized so that the whole stays under 45 minutes on two cores;
+# Each stage has a time budget, sized so that the whole stays under 50 minutes on two cores;
 # its time is printed when it ends, and a stage over its budget is reported loudly (the run
 # goes on: a slow machine is no failed test). Long runs belong in bench/, not here.
 set -euo pipefail
@@ -11,7 +11,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
 jobs=$(nproc)
-total_budget=2700
+total_budget=3000
 over_budget=()
 run_start=$SECONDS
 
@@ -52,7 +52,7 @@ stage "dependencies" 60 bash scripts/install-deps.sh
 
 stage "normal build" 660 configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELLUMO_BENCH=ON
-stage "normal tests" 240 run_ctest build 300
+stage "normal tests" 330 run_ctest build 300
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

@@ -4,7 +4,7 @@
 
 # The options `vellumo --help` lists; every one is also in the man page.
 _vellumo_options='--root -root --window-id -window-id --window --config --render --at
-    --dump-state --frames --video --from --to --size --fps --render-scale --stats --modules --sound
+    --dump-state --frames --video --soak --from --to --size --fps --render-scale --stats --modules --sound
     --mute --volume --clock --help --version'
 # The Windows screensaver switches.
 _vellumo_switches='/s /p /c /t /a /n /r'
@@ -33,7 +33,7 @@ _vellumo() {
             COMPREPLY=($(compgen -d -- "$cur"))
             return
             ;;
-        --window-id | -window-id | --at | --from | --to | --size | --fps | --render-scale | \
+        --window-id | -window-id | --soak | --at | --from | --to | --size | --fps | --render-scale | \
             --volume | --clock | /p | -p)
             return
             ;;
