@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/mesh/xfile_mesh.h"
+#include "support/xfile_fixtures.h"
 
 // assimp 5.2's X parser leaks the mesh it was building when a damaged file makes it throw
 // (a few hundred bytes per damaged file, no crash); that is the library's and is not ours
@@ -16,69 +17,13 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace vellumo::mesh {
 namespace {
 
-// A unit square in the z = 0 plane, two faces clockwise seen from -z, with texture
-// coordinates that put v = 0 at the top (y = 1).
-const char* kSquareText = R"(xof 0303txt 0032
-Mesh square {
- 4;
- 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;1.0;0.0;, 1.0;0.0;0.0;;
- 2;
- 3;0,1,2;, 3;0,2,3;;
- MeshTextureCoords { 4; 0.0;1.0;, 0.0;0.0;, 1.0;0.0;, 1.0;1.0;; }
-}
-)";
-
-// The same square in the binary X encoding: names, braces, integer and float lists.
-std::vector<std::uint8_t> SquareBinary() {
-    std::vector<std::uint8_t> out;
-    const std::string header = "xof 0303bin 0032";
-    out.assign(header.begin(), header.end());
-    auto u16 = [&](std::uint16_t v) {
-        out.insert(out.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
-    };
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(std::uint8_t(v >> (8 * i)));
-    };
-    auto name = [&](const std::string& n) {
-        u16(1);
-        u32(static_cast<std::uint32_t>(n.size()));
-        out.insert(out.end(), n.begin(), n.end());
-    };
-    auto ints = [&](std::vector<std::uint32_t> v) {
-        u16(6);
-        u32(static_cast<std::uint32_t>(v.size()));
-        for (auto i : v)
-            u32(i);
-    };
-    auto floats = [&](std::vector<float> v) {
-        u16(7);
-        u32(static_cast<std::uint32_t>(v.size()));
-        for (float f : v) {
-            std::uint32_t bits;
-            std::memcpy(&bits, &f, 4);
-            u32(bits);
-        }
-    };
-    name("Mesh");
-    name("square");
-    u16(10);
-    ints({4});
-    floats({0, 0, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0});
-    ints({2, 3, 0, 1, 2, 3, 0, 2, 3});
-    name("MeshTextureCoords");
-    u16(10);
-    ints({4});
-    floats({0, 1, 0, 0, 1, 0, 1, 1});
-    u16(11);
-    u16(11);
-    return out;
-}
+using vellumo::testing::kSquareXText;
+using vellumo::testing::SquareXBinary;
 
 TEST(XFileMesh, TextAndBinaryFilesGiveTheSquareInTheDocumentsConventions) {
-    const std::string text = kSquareText;
+    const std::string text = kSquareXText;
     const std::vector<std::vector<std::uint8_t>> files = {{text.begin(), text.end()},
-                                                          SquareBinary()};
+                                                          SquareXBinary()};
     for (const auto& bytes : files) {
         std::string error;
         const auto mesh = LoadXFile(bytes, &error);
