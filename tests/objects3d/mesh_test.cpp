@@ -88,7 +88,8 @@ TEST(BuiltInMeshes, AMeshPastSixteenBitIndicesIsRefusedWithAReason) {
     const auto bytes = assets::EncodeXFile(big);
     std::string error;
     EXPECT_FALSE(mesh::LoadXFile(bytes, &error));
-    EXPECT_NE(error.find("16-bit"), std::string::npos) << error;
+    // Refused before any index is read: the vertex count is past what 16-bit indices reach.
+    EXPECT_NE(error.find("65536"), std::string::npos) << error;
 }
 
 }  // namespace
