@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer that halts on the first error; then the two document fuzzers for
 # a minute each and the four file fuzzers for 20 seconds each. Installs what it needs.
 #
-# Each stage has a time budget, sized so that the whole stays under 50 minutes on two cores;
+# Each stage has a time budget, sized so that the whole stays under 52 minutes on two cores;
 # its time is printed when it ends, and a stage over its budget is reported loudly (the run
 # goes on: a slow machine is no failed test). Long runs belong in bench/, not here.
 set -euo pipefail
@@ -11,7 +11,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
 jobs=$(nproc)
-total_budget=3000
+total_budget=3100
 over_budget=()
 run_start=$SECONDS
 
@@ -58,7 +58,7 @@ export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 stage "AddressSanitizer + UndefinedBehaviorSanitizer build" 840 configure_and_build build-asan \
     -DCMAKE_BUILD_TYPE=Debug -DVELLUMO_SANITIZE=ON
-stage "AddressSanitizer + UndefinedBehaviorSanitizer tests" 360 run_ctest build-asan 900
+stage "AddressSanitizer + UndefinedBehaviorSanitizer tests" 480 run_ctest build-asan 900
 
 # The fuzzers: libFuzzer, seeded by our own writer with a document for every class. Any
 # crash, leak, exception, timeout (5 s per input) or memory above 2 GB fails the run; the
@@ -93,7 +93,7 @@ stage "fuzzer build" 360 build_fuzzers
 stage "reading fuzzer" 75 fuzz fuzz_document 60
 stage "playing fuzzer" 75 fuzz fuzz_play 60
 for kind in image wav module xfile; do
-    stage "$kind file fuzzer" 30 file_fuzz "$kind" 20
+    stage "$kind file fuzzer" 45 file_fuzz "$kind" 20
 done
 
 took=$((SECONDS - run_start))
