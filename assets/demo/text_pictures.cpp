@@ -3,25 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/demo/paint.h"
+
 namespace vellumo::assets {
 
-namespace {
-
-struct Rgb {
-    float r = 0, g = 0, b = 0;
-};
-
-Rgb Mix(Rgb a, Rgb b, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-float Smooth(float e0, float e1, float x) {
-    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
-}  // namespace
+using namespace paint;
 
 Picture PaintTitleDusk(std::uint32_t width, std::uint32_t height) {
     Picture picture;
