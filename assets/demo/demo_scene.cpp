@@ -14,6 +14,7 @@
 #include "assets/demo/garden_slides.h"
 #include "assets/demo/generator_slides.h"
 #include "assets/demo/light_slides.h"
+#include "assets/demo/paint.h"
 #include "assets/demo/text_slides.h"
 #include "assets/demo/weather_slides.h"
 #include "assets/pictures.h"
@@ -39,22 +40,12 @@ namespace {
 
 // --- pictures -------------------------------------------------------------------------------
 
-struct Rgb {
-    float r, g, b;
-};
-
-Rgb Mix(Rgb a, Rgb b, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+using assets::paint::Mix;
+using assets::paint::Rgb;
+using assets::paint::Smooth;
 
 Rgb Add(Rgb a, Rgb b, float k) {
     return {a.r + b.r * k, a.g + b.g * k, a.b + b.b * k};
-}
-
-float Smooth(float e0, float e1, float x) {
-    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
 }
 
 // A fixed integer hash, so the stars fall in the same places on every machine.
