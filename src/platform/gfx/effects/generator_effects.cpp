@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/gfx/effects/brush_program_parts.h"
+#include "platform/gfx/effects/sprite_program_parts.h"
 
 namespace vellumo::gfx {
 
@@ -13,21 +14,10 @@ using brush_programs::kBlendOver;
 using brush_programs::kBrushVertex;
 using brush_programs::kOpaque;
 using brush_programs::Sampler;
-
-// Generator quads: picture pixels through the world chain, the vertex colour and one
-// texture pair.
-constexpr std::string_view kQuadVertex = R"(
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-    v_uv = a_tex0;
-    v_color = a_color;
-    gl_Position = vl_clip(vl_world_view_proj * vec4(a_position.xyz, 1.0));
-}
-)";
-
-#define VL_FINITE \
-    "bool vl_finite(float x) { return (floatBitsToUint(x) & 0x7F800000u) != 0x7F800000u; }\n"
+using sprite_programs::kSpriteBlendAdd;
+using sprite_programs::kSpriteBlendMax;
+using sprite_programs::kSpriteBlendOver;
+using sprite_programs::kSpriteVertex;
 
 // ---- Plant ("Main") ----
 
@@ -60,7 +50,7 @@ void main() {
 }
 )";
 
-constexpr std::array<EffectPassDef, 1> kPlantPass = {{{kQuadVertex, kPlantFragment, kBlendOver}}};
+constexpr std::array<EffectPassDef, 1> kPlantPass = {{{kSpriteVertex, kPlantFragment, kBlendOver}}};
 constexpr std::array<EffectTechniqueDef, 1> kPlantTechniques = {{{"Main", kPlantPass}}};
 constexpr std::array<EffectParamDef, 6> kPlantParams = {{
     Sampler("Texture", Address::Clamp),
@@ -88,7 +78,7 @@ void main() {
 )";
 
 constexpr std::array<EffectPassDef, 1> kAnimationPass = {
-    {{kQuadVertex, kAnimationFragment, kBlendOver}}};
+    {{kSpriteVertex, kAnimationFragment, kBlendOver}}};
 constexpr std::array<EffectTechniqueDef, 1> kAnimationTechniques = {
     {{"Blend_Normal", kAnimationPass}}};
 constexpr std::array<EffectParamDef, 2> kAnimationParams = {{
@@ -144,32 +134,12 @@ constexpr std::string_view kScreenTexFragment =
 constexpr std::string_view kColorDodgeTexFragment = VL_MASK_COMPOSITE
     "vec3 vl_blend(vec3 b, vec3 c) { return b / max(1.0 - c, vec3(1.0 / 255.0)); }\n";
 
-constexpr std::array<EffectPassState, 5> kBlendMax = {{
-    {RenderState::AlphaBlendEnable, 1},
-    {RenderState::SrcBlend, uint32_t(Blend::One)},
-    {RenderState::DestBlend, uint32_t(Blend::One)},
-    {RenderState::BlendOp, uint32_t(BlendOp::Max)},
-    {RenderState::CullMode, uint32_t(Cull::None)},
-}};
-constexpr std::array<EffectPassState, 5> kBlendAdd = {{
-    {RenderState::AlphaBlendEnable, 1},
-    {RenderState::SrcBlend, uint32_t(Blend::SrcAlpha)},
-    {RenderState::DestBlend, uint32_t(Blend::One)},
-    {RenderState::BlendOp, uint32_t(BlendOp::Add)},
-    {RenderState::CullMode, uint32_t(Cull::None)},
-}};
-constexpr std::array<EffectPassState, 5> kBlendNormal = {{
-    {RenderState::AlphaBlendEnable, 1},
-    {RenderState::SrcBlend, uint32_t(Blend::SrcAlpha)},
-    {RenderState::DestBlend, uint32_t(Blend::InvSrcAlpha)},
-    {RenderState::BlendOp, uint32_t(BlendOp::Add)},
-    {RenderState::CullMode, uint32_t(Cull::None)},
-}};
-
-constexpr std::array<EffectPassDef, 1> kMaskPass = {{{kQuadVertex, kMaskFragment, kBlendMax}}};
+constexpr std::array<EffectPassDef, 1> kMaskPass = {
+    {{kSpriteVertex, kMaskFragment, kSpriteBlendMax}}};
 constexpr std::array<EffectPassDef, 1> kCommonTexPass = {
-    {{kBrushVertex, kCommonTexFragment, kBlendNormal}}};
-constexpr std::array<EffectPassDef, 1> kSumTexPass = {{{kBrushVertex, kSumTexFragment, kBlendAdd}}};
+    {{kBrushVertex, kCommonTexFragment, kSpriteBlendOver}}};
+constexpr std::array<EffectPassDef, 1> kSumTexPass = {
+    {{kBrushVertex, kSumTexFragment, kSpriteBlendAdd}}};
 constexpr std::array<EffectPassDef, 1> kScreenTexPass = {
     {{kBrushVertex, kScreenTexFragment, kOpaque}}};
 constexpr std::array<EffectPassDef, 1> kColorDodgeTexPass = {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/gfx/effects/brush_program_parts.h"
+#include "platform/gfx/effects/sprite_program_parts.h"
 
 namespace vellumo::gfx {
 
@@ -12,20 +13,10 @@ using brush_programs::Floats;
 using brush_programs::kBrushVertex;
 using brush_programs::kOpaque;
 using brush_programs::Sampler;
-
-// Sprites: picture pixels through the world chain, the vertex colour and one texture pair.
-constexpr std::string_view kSpriteVertex = R"(
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-    v_uv = a_tex0;
-    v_color = a_color;
-    gl_Position = vl_clip(vl_world_view_proj * vec4(a_position.xyz, 1.0));
-}
-)";
-
-#define VL_FINITE \
-    "bool vl_finite(float x) { return (floatBitsToUint(x) & 0x7F800000u) != 0x7F800000u; }\n"
+using sprite_programs::kSpriteBlendAdd;
+using sprite_programs::kSpriteBlendMax;
+using sprite_programs::kSpriteBlendOver;
+using sprite_programs::kSpriteVertex;
 
 // ---- Discharge glow ("common_res.dll" 97) ----
 
@@ -67,25 +58,10 @@ constexpr std::string_view kGlowNormalFragment =
 constexpr std::string_view kGlowScreenFragment = VL_GLOW_COMPOSITE
     "vec3 vl_blend(vec3 b, vec3 c, float k) { return 1.0 - (1.0 - b) * (1.0 - c * k); }\n";
 
-constexpr std::array<EffectPassState, 5> kBlendMax = {{
-    {RenderState::AlphaBlendEnable, 1},
-    {RenderState::SrcBlend, uint32_t(Blend::One)},
-    {RenderState::DestBlend, uint32_t(Blend::One)},
-    {RenderState::BlendOp, uint32_t(BlendOp::Max)},
-    {RenderState::CullMode, uint32_t(Cull::None)},
-}};
-constexpr std::array<EffectPassState, 5> kBlendAdd = {{
-    {RenderState::AlphaBlendEnable, 1},
-    {RenderState::SrcBlend, uint32_t(Blend::SrcAlpha)},
-    {RenderState::DestBlend, uint32_t(Blend::One)},
-    {RenderState::BlendOp, uint32_t(BlendOp::Add)},
-    {RenderState::CullMode, uint32_t(Cull::None)},
-}};
-
 constexpr std::array<EffectPassDef, 1> kGlowMaxPass = {
-    {{kSpriteVertex, kGlowMaxFragment, kBlendMax}}};
+    {{kSpriteVertex, kGlowMaxFragment, kSpriteBlendMax}}};
 constexpr std::array<EffectPassDef, 1> kGlowCommonPass = {
-    {{kSpriteVertex, kGlowCommonFragment, kBlendAdd}}};
+    {{kSpriteVertex, kGlowCommonFragment, kSpriteBlendAdd}}};
 constexpr std::array<EffectPassDef, 1> kGlowNormalPass = {
     {{kBrushVertex, kGlowNormalFragment, kOpaque}}};
 constexpr std::array<EffectPassDef, 1> kGlowScreenPass = {
@@ -145,15 +121,8 @@ void main() {
 }
 )";
 
-constexpr std::array<EffectPassState, 5> kBlendOver = {{
-    {RenderState::AlphaBlendEnable, 1},
-    {RenderState::SrcBlend, uint32_t(Blend::SrcAlpha)},
-    {RenderState::DestBlend, uint32_t(Blend::InvSrcAlpha)},
-    {RenderState::BlendOp, uint32_t(BlendOp::Add)},
-    {RenderState::CullMode, uint32_t(Cull::None)},
-}};
 constexpr std::array<EffectPassDef, 1> kExplosionPass = {
-    {{kSpriteVertex, kExplosionFragment, kBlendOver}}};
+    {{kSpriteVertex, kExplosionFragment, kSpriteBlendOver}}};
 constexpr std::array<EffectTechniqueDef, 1> kExplosionTechniques = {{{"Main", kExplosionPass}}};
 constexpr std::array<EffectParamDef, 9> kExplosionParams = {{
     Sampler("GradientTex", Address::Clamp),

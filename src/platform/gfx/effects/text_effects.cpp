@@ -3,22 +3,15 @@
 #include <array>
 
 #include "platform/gfx/effects/brush_program_parts.h"
+#include "platform/gfx/effects/sprite_program_parts.h"
 
 namespace vellumo::gfx {
 
 namespace {
 
 using brush_programs::Sampler;
-
-constexpr std::string_view kTextVertex = R"(
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-    v_uv = a_tex0;
-    v_color = a_color;
-    gl_Position = vl_clip(vl_world_view_proj * vec4(a_position.xyz, 1.0));
-}
-)";
+using sprite_programs::kSpriteBlendOver;
+using sprite_programs::kSpriteVertex;
 
 // "Common": the text texture (white, coverage in the alpha) times the sprite colour, over
 // what is drawn.
@@ -32,14 +25,8 @@ void main() {
 }
 )";
 
-constexpr std::array<EffectPassState, 5> kBlendOver = {{
-    {RenderState::AlphaBlendEnable, 1},
-    {RenderState::SrcBlend, uint32_t(Blend::SrcAlpha)},
-    {RenderState::DestBlend, uint32_t(Blend::InvSrcAlpha)},
-    {RenderState::BlendOp, uint32_t(BlendOp::Add)},
-    {RenderState::CullMode, uint32_t(Cull::None)},
-}};
-constexpr std::array<EffectPassDef, 1> kTextPass = {{{kTextVertex, kTextFragment, kBlendOver}}};
+constexpr std::array<EffectPassDef, 1> kTextPass = {
+    {{kSpriteVertex, kTextFragment, kSpriteBlendOver}}};
 constexpr std::array<EffectTechniqueDef, 1> kTextTechniques = {{{"Common", kTextPass}}};
 constexpr std::array<EffectParamDef, 1> kTextParams = {{Sampler("Texture1", Address::Clamp)}};
 
