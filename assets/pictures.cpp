@@ -1,8 +1,10 @@
 #include "pictures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace vellumo::assets {
 
@@ -121,24 +123,43 @@ Picture PaintLandscape(std::uint32_t width, std::uint32_t height) {
         {0.72f, 0.08f, 2.5f, {0.30f, 0.52f, 0.26f}, {0.22f, 0.42f, 0.20f}, 37},
         {0.85f, 0.06f, 2.0f, {0.34f, 0.58f, 0.22f}, {0.18f, 0.36f, 0.14f}, 53},
     };
+    // A ridge's height depends only on the column.
+    constexpr std::size_t kRidges = std::size(ridges);
+    std::vector<std::array<float, kRidges>> ridge_of_column(width);
+    for (std::uint32_t x = 0; x < width; ++x) {
+        const float u = static_cast<float>(x) / w;
+        for (std::size_t i = 0; i < kRidges; ++i) {
+            const Ridge& r = ridges[i];
+            ridge_of_column[x][i] =
+                r.base - r.amp * (Fbm(u * r.freq, 0.5f, 4, 0, r.seed) * 2 - 0.4f);
+        }
+    }
     for (std::uint32_t y = 0; y < height; ++y) {
         const float v = static_cast<float>(y) / h;
         for (std::uint32_t x = 0; x < width; ++x) {
             const float u = static_cast<float>(x) / w;
-            // Sky: zenith to a warm horizon, a glow around the sun, soft clouds.
-            Rgb c = Mix(zenith, horizon, std::pow(Clamp01(v / 0.62f), 1.6f));
+            // The nearest ridge the row is below hides the sky and every ridge behind it.
+            std::size_t front = kRidges;
+            for (std::size_t i = kRidges; i-- > 0;) {
+                if (v >= ridge_of_column[x][i]) {
+                    front = i;
+                    break;
+                }
+            }
             const float dx = (u - sun_x) * w / h, dy = v - sun_y;
             const float d = std::sqrt(dx * dx + dy * dy);
-            c = Mix(c, sun_glow, 0.55f * std::exp(-d * 6.0f));
-            const float cloud = Smooth(0.55f, 0.78f, Fbm(u * 5.0f, v * 14.0f, 5, 0, 7));
-            c = Mix(c, Rgb{1.0f, 0.97f, 0.93f}, cloud * 0.7f * Smooth(0.55f, 0.1f, v));
-            c = Mix(c, Rgb{1.0f, 0.98f, 0.88f}, 1.0f - Smooth(0.040f, 0.046f, d));
-            // Hills: each ridge hides what is behind it; far ones fade into the haze.
-            for (const Ridge& r : ridges) {
-                const float ridge =
-                    r.base - r.amp * (Fbm(u * r.freq, 0.5f, 4, 0, r.seed) * 2 - 0.4f);
-                if (v < ridge)
-                    continue;
+            Rgb c;
+            if (front == kRidges) {
+                // Sky: zenith to a warm horizon, a glow around the sun, soft clouds.
+                c = Mix(zenith, horizon, std::pow(Clamp01(v / 0.62f), 1.6f));
+                c = Mix(c, sun_glow, 0.55f * std::exp(-d * 6.0f));
+                const float cloud = Smooth(0.55f, 0.78f, Fbm(u * 5.0f, v * 14.0f, 5, 0, 7));
+                c = Mix(c, Rgb{1.0f, 0.97f, 0.93f}, cloud * 0.7f * Smooth(0.55f, 0.1f, v));
+                c = Mix(c, Rgb{1.0f, 0.98f, 0.88f}, 1.0f - Smooth(0.040f, 0.046f, d));
+            } else {
+                // A hill, fading into the haze the farther it is.
+                const Ridge& r = ridges[front];
+                const float ridge = ridge_of_column[x][front];
                 const float depth = Clamp01((v - ridge) / (1.0f - ridge));
                 Rgb hill = Mix(r.top, r.bottom, depth);
                 const float grain = Fbm(u * 60.0f, v * 30.0f, 3, 0, r.seed + 5);
