@@ -13,6 +13,8 @@ constexpr double kMissedRate = 0.92;
 constexpr double kBusyWhenMissing = 0.8;
 // A step up must leave this share of the period free at the larger size.
 constexpr double kHeadroom = 0.75;
+// A step down aims at drawing in this share of the period.
+constexpr double kFallTo = 0.9;
 
 }  // namespace
 
@@ -52,7 +54,12 @@ bool RenderScale::Decide(double rate, double mean_busy) {
     const double target_rate = 1.0 / period_seconds_;
     double next = scale_;
     if (rate < kMissedRate * target_rate && mean_busy > kBusyWhenMissing * period_seconds_) {
-        next = std::max(floor_, scale_ - kStep);
+        // The cost of a frame follows its pixels, so the side that fits goes with the square
+        // root of the time. A heavy slide is met within a second or two instead of a step a
+        // second, each of which misses frames and remakes the targets.
+        const double fits = scale_ * std::sqrt(kFallTo * period_seconds_ / mean_busy);
+        const double stepped = std::floor(fits / kStep + 1e-9) * kStep;
+        next = std::max(floor_, std::min(scale_ - kStep, stepped));
     } else if (scale_ < 1.0) {
         const double up = std::min(1.0, scale_ + kStep);
         // The cost of a frame follows its pixels.

@@ -4,9 +4,10 @@
 // machine whose GPU is the CPU may cost more than a frame period at the monitor's size; the
 // adaptive scale gives up resolution, which the filtered blit at present hides well, before
 // it gives up frames. It watches a second of frames at a time: when the frame rate falls
-// short of the target because drawing takes the whole period it steps down; when drawing at
-// the next step up would still leave a quarter of the period free it steps up. It changes at
-// most once a second and never goes below its floor, so the picture does not pump.
+// short of the target because drawing takes the whole period it steps down, as many steps as
+// the drawing time says the frame needs; when drawing at the next step up would still leave
+// a quarter of the period free it steps up, one step. It changes at most once a second and
+// never goes below its floor, so the picture does not pump.
 
 #include <chrono>
 #include <cstdint>

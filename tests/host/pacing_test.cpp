@@ -67,12 +67,26 @@ std::vector<Change> Play(RenderScale& scale, Clock::time_point& t, double fps, d
     return changes;
 }
 
-TEST(RenderScale, StepsDownOncePerSecondWhileFramesMissTheTarget) {
-    RenderScale scale = RenderScale::Adaptive(30);
-    Clock::time_point t = kStart;
-    // 20 frames a second, each drawing for its whole 50 ms: a step a second down to the floor.
-    EXPECT_EQ(Play(scale, t, 20, 50, 6),
-              (std::vector<Change>{{1, 0.875}, {2, 0.75}, {3, 0.625}, {4, 0.5}}));
+TEST(RenderScale, FallsAtOnceToTheSizeTheDrawingTimeFitsAndAtMostOnceASecond) {
+    // A frame's drawing time at full size, and the changes that follow while every frame takes
+    // that long whatever the size (the worst case: nothing gets cheaper).
+    struct Case {
+        double fps, busy_ms;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        // 36 ms: just over the 33 ms period; 0.875 is the step that fits 90 % of it.
+        {25, 36, {{1, 0.875}, {2, 0.75}, {3, 0.625}, {4, 0.5}}},
+        // 50 ms: 0.775 would fit, so 0.75 at once; then 0.58 of that, 0.5.
+        {20, 50, {{1, 0.75}, {2, 0.5}}},
+        // 200 ms: far over; the floor at once.
+        {5, 200, {{1, 0.5}}},
+    };
+    for (const Case& c : cases) {
+        RenderScale scale = RenderScale::Adaptive(30);
+        Clock::time_point t = kStart;
+        EXPECT_EQ(Play(scale, t, c.fps, c.busy_ms, 6), c.changes) << c.busy_ms << " ms";
+    }
 }
 
 TEST(RenderScale, AShortfallThatIsNotDrawingChangesNothing) {
@@ -85,7 +99,7 @@ TEST(RenderScale, AShortfallThatIsNotDrawingChangesNothing) {
 TEST(RenderScale, StepsUpOnlyWithHeadroomAtTheLargerSize) {
     RenderScale scale = RenderScale::Adaptive(30);
     Clock::time_point t = kStart;
-    Play(scale, t, 20, 50, 2);
+    Play(scale, t, 20, 50, 1);
     ASSERT_EQ(scale.Scale(), 0.75);
     // 20 ms at 0.75 would be 27 ms at 0.875: more than three quarters of 33 ms, so it stays.
     Play(scale, t, 30, 20, 3);
