@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/alsa_messages.h"
 #include "platform/log/warn.h"
 
 namespace vellumo {
@@ -58,8 +59,10 @@ public:
         }
         sdl_initialised_ = true;
         rate_ = OpenDeviceRate(options.rate, &device_, &mixer_, &Sink::Callback, true);
-        if (device_ == 0)
+        if (device_ == 0) {
             SayNoDeviceOnce(SDL_GetError());
+            SilenceAlsaMessages();  // the tries to come say nothing until one works
+        }
     }
 
     ~Sink() {
@@ -110,6 +113,7 @@ public:
             StartClock();
             next_try_ = now + retry_;
             Warn("the audio device went away; playing on without sound until one returns");
+            SilenceAlsaMessages();
             return;
         }
         if (now < next_try_)

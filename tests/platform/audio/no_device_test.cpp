@@ -66,5 +66,27 @@ TEST(NoAudioDevice, PlaysSilentlyAndSaysSoOnce) {
     ::unsetenv("SDL_AUDIODRIVER");
 }
 
+// Asking for a device again every few seconds goes on for hours on a machine without sound:
+// ALSA's own messages must not come with every try.
+TEST(NoAudioDevice, AsksAgainQuietly) {
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf", 1);  // no card, whatever the machine
+    {
+        AudioOutput output(AudioOutput::Options{.retry = std::chrono::seconds(0)});
+        if (output.HasDevice()) {
+            GTEST_SKIP() << "ALSA opened a device here";
+        }
+        ::testing::internal::CaptureStderr();
+        const auto now = std::chrono::steady_clock::now();
+        for (int i = 1; i <= 3; ++i)
+            output.Poll(now + std::chrono::seconds(i));
+        EXPECT_FALSE(output.HasDevice());
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "");
+    }
+    ::unsetenv("ALSA_CONFIG_PATH");
+    ::unsetenv("SDL_AUDIODRIVER");
+}
+
 }  // namespace
 }  // namespace vellumo
