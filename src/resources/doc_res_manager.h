@@ -250,7 +250,8 @@ private:
     gfx::Device* TargetDevice() const;
     ResourceFileList& EnsureFileData(const VL_LinkKey& key);
     // Gives the held textures of `key`'s set their texels from `decoded`, one per file.
-    void MakeResident(const VL_LinkKey& key, std::size_t file, const ImagePrefetch::Result& decoded);
+    void MakeResident(const VL_LinkKey& key, std::size_t file,
+                      const ImagePrefetch::Result& decoded);
     // The pictures of the held-back sets among `keys`: (key, file index) and their bytes.
     void CollectHeld(std::span<const VL_LinkKey> keys,
                      std::vector<std::pair<VL_LinkKey, std::size_t>>& pictures,

@@ -232,8 +232,8 @@ void VL_DocResManager::LoadDeviceObjects(gfx::Device* device) {
     for (auto& [key, files] : image_files_) {
         ResourceFileList& data = file_data_[key];
         data = std::move(files);
-        const bool all_embedded =
-            !data.empty() && std::all_of(data.begin(), data.end(), VL_MediaCache::DecodesEmbeddedBytes);
+        const bool all_embedded = !data.empty() && std::all_of(data.begin(), data.end(),
+                                                               VL_MediaCache::DecodesEmbeddedBytes);
         if (all_embedded)
             releasable_.insert(key);
         // On demand, a set whose every header reads waits for its first request.
@@ -252,7 +252,8 @@ void VL_DocResManager::LoadDeviceObjects(gfx::Device* device) {
                         target->CreateHeldTexture(header.width, header.height, header.format));
                     set.width = header.width;
                     set.height = header.height;
-                    set.aspect = static_cast<float>(header.height) / static_cast<float>(header.width);
+                    set.aspect =
+                        static_cast<float>(header.height) / static_cast<float>(header.width);
                 }
                 continue;
             }

@@ -124,8 +124,7 @@ std::shared_ptr<Texture> Device::CreateTexture(uint32_t width, uint32_t height, 
     return std::make_shared<Texture>(desc, std::move(backend));
 }
 
-std::shared_ptr<Texture> Device::CreateHeldTexture(uint32_t width, uint32_t height,
-                                                   Format format) {
+std::shared_ptr<Texture> Device::CreateHeldTexture(uint32_t width, uint32_t height, Format format) {
     if (width == 0 || height == 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
         return nullptr;
     }

@@ -260,8 +260,8 @@ bool ReadBmpHeader(std::span<const uint8_t> bytes, BmpHeader* h, std::string* er
         *error = "BMP: pixel data truncated";
         return false;
     }
-    *h = {data_offset, info_size, width,  height, top_down, bpp,
-          colors,      rmask,     gmask,  bmask,  amask,    stride};
+    *h = {data_offset, info_size, width, height, top_down, bpp,
+          colors,      rmask,     gmask, bmask,  amask,    stride};
     return true;
 }
 
