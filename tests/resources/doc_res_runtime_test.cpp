@@ -577,8 +577,9 @@ TEST_F(ResourceManagerTest, PicturesDecodedAheadAreMadeInOrderWhenReadyOrWhenThe
         const VL_LinkKey ahead[] = {kSea, kWalk};
         manager.DecodeAhead(ahead);
         manager.TakeDecodedAhead();
-        if (workers == 0)
+        if (workers == 0) {
             EXPECT_TRUE(manager.HeldBack(kSea));
+        }
         const VL_LinkKey walk[] = {kWalk};
         manager.MakeTextureSets(walk);
         EXPECT_FALSE(manager.HeldBack(kSea));
