@@ -177,6 +177,9 @@ public:
 
     void SetOnDemand(bool on) { on_demand_ = on; }
     bool OnDemand() const { return on_demand_; }
+    // The textures of the document's own pictures that hold texels now: their number follows
+    // the slides playing and next.
+    std::size_t PicturesOnDevice() const;
     // Whether the set of `key` has a texture waiting for its texels.
     bool HeldBack(const VL_LinkKey& key) const;
     // The set of `key` as it is, made or not; null when there is none. Never loads.

@@ -336,6 +336,18 @@ bool VL_DocResManager::HeldBack(const VL_LinkKey& key) const {
                        [](const auto& texture) { return texture && !texture->Resident(); });
 }
 
+std::size_t VL_DocResManager::PicturesOnDevice() const {
+    std::size_t count = 0;
+    for (const VL_LinkKey& key : releasable_) {
+        if (const auto it = texture_sets_.find(key); it != texture_sets_.end()) {
+            count +=
+                std::count_if(it->second.textures.begin(), it->second.textures.end(),
+                              [](const auto& texture) { return texture && texture->Resident(); });
+        }
+    }
+    return count;
+}
+
 const VL_TextureSet* VL_DocResManager::PeekTextureSet(const VL_LinkKey& key) const {
     const auto it = texture_sets_.find(key);
     return it != texture_sets_.end() ? &it->second : nullptr;
