@@ -9,6 +9,7 @@
 #include "host/saver_main.h"
 #include "platform/files/atomic_file.h"
 #include "platform/log/warn.h"
+#include "platform/memory/heap.h"
 #include "platform/modules/carried_scene.h"
 #include "version_report.h"
 
@@ -29,6 +30,7 @@ std::string CarriedScenePath() {
 
 int main(int argc, char** argv) {
     using namespace vellumo;
+    MapLargeBlocksApart();
     ReportFileSizeLimitAsWriteError();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseCommandLine(args, std::getenv("XSCREENSAVER_WINDOW"));

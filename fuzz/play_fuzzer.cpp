@@ -66,6 +66,8 @@ void Play(SceneDocument& document) {
     // Module links fall back on the built-in pack only: the disk is not searched.
     document.resources->SetModuleSearch(std::make_shared<ModuleSearch>());
     document.resources->SetDecodeWorkers(0);
+    // As the player loads: pictures made slide by slide, so that path meets damaged ones too.
+    document.resources->SetOnDemand(true);
     SetCurrentDocResManager(document.resources.get());
     document.resources->LoadDeviceObjects(state.device.get());
 

@@ -23,6 +23,7 @@
 #include "player/player_settings.h"
 #include "player/scene_driver.h"
 #include "player/soak_report.h"
+#include "resources/doc_res_manager.h"
 
 namespace vellumo {
 
@@ -63,9 +64,10 @@ int Soak(const HeadlessOptions& options, SceneDriver& driver, gfx::Device& devic
         device.Present();
         if (k % per_minute != 0)
             continue;
+        const VL_DocResManager* manager = driver.Slot(0).resource_manager.get();
         const SoakSample sample{static_cast<std::uint32_t>(k / per_minute),
-                                ProcessUsage::Now().resident_bytes,
-                                device.renderer().LiveObjects()};
+                                ProcessUsage::Now().resident_bytes, device.renderer().LiveObjects(),
+                                manager ? manager->PicturesOnDevice() : 0};
         samples.push_back(sample);
         std::printf("%s\n", SoakLine(sample).c_str());
         std::fflush(stdout);

@@ -9,6 +9,7 @@
 #include "platform/gfx/device.h"
 #include "platform/log/not_played.h"
 #include "platform/log/warn.h"
+#include "platform/memory/heap.h"
 #include "player/content_check.h"
 #include "player/document_file.h"
 #include "player/player_audio.h"
@@ -192,6 +193,8 @@ void SceneDriver::LoadSlot(SceneSlot& slot) {
         slot.resource_manager = std::move(document.resources);
         slot.resource_manager->SetModuleSearch(search_);
         SetCurrentDocResManager(slot.resource_manager.get());
+        // Pictures are made slide by slide as the show reaches them.
+        slot.resource_manager->SetOnDemand(pictures_on_demand_);
         slot.resource_manager->LoadDeviceObjects(device_);
         slot.slide_show = std::move(document.slide_show);
         slot.slide_show->Prepare();
@@ -244,6 +247,7 @@ void SceneDriver::OnDeviceReset() {
     // next slide starts.
     if (current_ && current_->slide_show && !current_->slide_show->slides.empty())
         current_->slide_show->RestartCurrentSlide();
+    ReturnFreeHeapPages();
 }
 
 void SceneDriver::OnMediaEvent(int code) {

@@ -116,6 +116,9 @@ public:
     // name and what its light variant holds; no "slide" before the show starts.
     std::string StateJson(int unit, float time) const;
     const PlayerSettings& Settings() const { return settings_; }
+    // Whether a unit's pictures are made slide by slide as its show reaches them (the
+    // default) or every one while it loads. Set before the first frame.
+    void SetPicturesOnDemand(bool on) { pictures_on_demand_ = on; }
 
 private:
     void DrawSplash(SceneSlot& slot);
@@ -137,6 +140,7 @@ private:
     std::shared_ptr<const ModuleSearch> search_;
     std::shared_ptr<const DocumentFile> file_;
     bool file_tried_ = false;
+    bool pictures_on_demand_ = true;
     std::optional<std::uint32_t> error_;
     std::string error_message_;
     SoundSettingsReader sound_settings_reader_;

@@ -6,11 +6,14 @@
 namespace vellumo {
 
 std::string SoakLine(const SoakSample& sample) {
-    char line[128];
+    char line[160];
     std::snprintf(line, sizeof line, "soak: minute %u: resident %llu KiB, %llu GL objects",
                   sample.minute, static_cast<unsigned long long>(sample.resident_bytes / 1024),
                   static_cast<unsigned long long>(sample.gl_objects));
-    return line;
+    std::string out = line;
+    if (sample.pictures > 0)
+        out += " (" + std::to_string(sample.pictures) + " of them pictures)";
+    return out;
 }
 
 namespace {
@@ -20,6 +23,10 @@ double Growth(std::uint64_t base, std::uint64_t value) {
     if (value <= base)
         return 0.0;
     return base == 0 ? 1.0 : double(value - base) / double(base);
+}
+
+std::uint64_t OtherObjects(const SoakSample& sample) {
+    return sample.gl_objects - std::min(sample.pictures, sample.gl_objects);
 }
 
 }  // namespace
@@ -32,7 +39,7 @@ SoakVerdict JudgeSoak(std::span<const SoakSample> samples, double tolerance) {
     double memory = 0.0, objects = 0.0;
     for (const SoakSample& sample : samples.subspan(warm + 1)) {
         memory = std::max(memory, Growth(base.resident_bytes, sample.resident_bytes));
-        objects = std::max(objects, Growth(base.gl_objects, sample.gl_objects));
+        objects = std::max(objects, Growth(OtherObjects(base), OtherObjects(sample)));
     }
     char line[200];
     const bool flat = memory <= tolerance && objects <= tolerance;

@@ -15,11 +15,15 @@ struct SoakSample {
     std::uint32_t minute = 0;  // simulated minutes since the start
     std::uint64_t resident_bytes = 0;
     std::uint64_t gl_objects = 0;
+    // Of those, the document's pictures on the device: they come and go with the slides, so
+    // growth is judged on the others.
+    std::uint64_t pictures = 0;
 };
 
 inline constexpr double kSoakTolerance = 0.02;
 
-// "soak: minute 3: resident 41236 KiB, 212 GL objects"
+// "soak: minute 3: resident 41236 KiB, 212 GL objects", then "(9 of them pictures)" when
+// there are pictures.
 std::string SoakLine(const SoakSample& sample);
 
 struct SoakVerdict {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "archive/values.h"
 #include "platform/gfx/device.h"
 #include "resources/file_link.h"
+#include "resources/image_prefetch.h"
 #include "resources/media_cache.h"
 
 namespace vellumo {
@@ -163,6 +166,40 @@ public:
     // loading thread (0: it decodes them all itself).
     void SetDecodeWorkers(unsigned workers) { decode_workers_ = workers; }
 
+    // --- Pictures on demand ---
+    //
+    // A document's pictures are made when they are about to be drawn and let go when they
+    // are done, so that a long show holds the pictures of two slides, not of all. With on
+    // demand set before LoadDeviceObjects, an embedded picture whose header reads is held
+    // back: its set gets a texture object of the picture's size and format without texels
+    // on the device (gfx::Texture::Resident), which items may keep; a request for the set
+    // (GetTextureSet) makes it, unless uses are being recorded.
+
+    void SetOnDemand(bool on) { on_demand_ = on; }
+    bool OnDemand() const { return on_demand_; }
+    // The textures of the document's own pictures that hold texels now: their number follows
+    // the slides playing and next.
+    std::size_t PicturesOnDevice() const;
+    // Whether the set of `key` has a texture waiting for its texels.
+    bool HeldBack(const VL_LinkKey& key) const;
+    // The set of `key` as it is, made or not; null when there is none. Never loads.
+    const VL_TextureSet* PeekTextureSet(const VL_LinkKey& key) const;
+    // Lets the device textures of a set of embedded pictures go; the set keeps its texture
+    // objects and sizes and is made again on request. Nothing for any other set.
+    void ReleaseTextureSet(const VL_LinkKey& key);
+    // Makes the held-back sets among `keys` now: pictures decoded ahead are taken (waited
+    // for when still decoding), the rest decoded here and on the decoding workers.
+    void MakeTextureSets(std::span<const VL_LinkKey> keys);
+    // Starts decoding the held-back pictures of `keys` on the decoding workers (replacing
+    // what was ahead before); TakeDecodedAhead and MakeTextureSets put them on the device.
+    void DecodeAhead(std::span<const VL_LinkKey> keys);
+    // Puts the pictures decoded ahead that are ready on the device. Never waits.
+    void TakeDecodedAhead();
+    // While `uses` is set, the keys of the image sets asked for are added to it and a
+    // held-back set is handed out as it is: a slide being prepared notes its pictures
+    // without making them. Null ends the recording.
+    void RecordUses(std::set<VL_LinkKey>* uses) { recorded_uses_ = uses; }
+
     // The set of an image link, made on first request (module links only: a file path the
     // document did not carry gives an empty set and the disk is not touched).
     VL_TextureSet& GetTextureSet(const VL_FileLink3& link);
@@ -215,6 +252,13 @@ public:
 private:
     gfx::Device* TargetDevice() const;
     ResourceFileList& EnsureFileData(const VL_LinkKey& key);
+    // Gives the held textures of `key`'s set their texels from `decoded`, one per file.
+    void MakeResident(const VL_LinkKey& key, std::size_t file,
+                      const ImagePrefetch::Result& decoded);
+    // The pictures of the held-back sets among `keys`: (key, file index) and their bytes.
+    void CollectHeld(std::span<const VL_LinkKey> keys,
+                     std::vector<std::pair<VL_LinkKey, std::size_t>>& pictures,
+                     std::vector<std::span<const std::uint8_t>>& sources) const;
 
     VL_MediaCache cache_;
     gfx::Device* loading_device_ = nullptr;  // while LoadDeviceObjects runs
@@ -234,6 +278,19 @@ private:
     FileTable file_data_;
     std::map<Guid, std::shared_ptr<gfx::Texture>> guid_textures_;
     VL_FontFactory font_factory_;
+
+    bool on_demand_ = false;
+    // Sets made from embedded pictures alone: they can be let go and made again.
+    std::set<VL_LinkKey> releasable_;
+    std::set<VL_LinkKey>* recorded_uses_ = nullptr;
+    // The pictures being decoded ahead, in the prefetch's order, and how many were taken.
+    // Last, so that its workers stop before the bytes they read go.
+    struct Ahead {
+        std::vector<std::pair<VL_LinkKey, std::size_t>> pictures;
+        std::unique_ptr<ImagePrefetch> prefetch;
+        std::size_t taken = 0;
+    };
+    Ahead ahead_;
 };
 
 // The manager of the render unit being drawn: the loader sets it after reading a document,

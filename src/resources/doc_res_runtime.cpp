@@ -228,9 +228,36 @@ void VL_DocResManager::LoadDeviceObjects(gfx::Device* device) {
         return target && VL_MediaCache::DecodesEmbeddedBytes(file);
     };
     std::vector<std::span<const std::uint8_t>> embedded;
+    std::set<VL_LinkKey> held;
     for (auto& [key, files] : image_files_) {
         ResourceFileList& data = file_data_[key];
         data = std::move(files);
+        const bool all_embedded = !data.empty() && std::all_of(data.begin(), data.end(),
+                                                               VL_MediaCache::DecodesEmbeddedBytes);
+        if (all_embedded)
+            releasable_.insert(key);
+        // On demand, a set whose every header reads waits for its first request.
+        if (on_demand_ && target && all_embedded) {
+            std::vector<gfx::ImageHeader> headers;
+            for (const VL_ResourceFile& file : data) {
+                if (auto header = gfx::PeekImage(file.data))
+                    headers.push_back(*header);
+            }
+            if (headers.size() == data.size()) {
+                VL_TextureSet& set = texture_sets_[key];
+                set = {};
+                held.insert(key);
+                for (const gfx::ImageHeader& header : headers) {
+                    set.textures.push_back(
+                        target->CreateHeldTexture(header.width, header.height, header.format));
+                    set.width = header.width;
+                    set.height = header.height;
+                    set.aspect =
+                        static_cast<float>(header.height) / static_cast<float>(header.width);
+                }
+                continue;
+            }
+        }
         for (const VL_ResourceFile& file : data) {
             if (decodes_ahead(file))
                 embedded.push_back(file.data);
@@ -241,6 +268,14 @@ void VL_DocResManager::LoadDeviceObjects(gfx::Device* device) {
     for (const auto& [key, moved_out] : image_files_) {
         VL_TextureSet& set = texture_sets_[key];
         const ResourceFileList& data = file_data_[key];
+        if (held.contains(key)) {
+            // A sequence keeps its times whether it is made or held back.
+            if (data.size() > 1) {
+                const auto times = frame_times_.find(key);
+                set.frame_times = times != frame_times_.end() ? times->second : FrameTimeList{};
+            }
+            continue;
+        }
         set.textures.assign(data.size(), nullptr);
         for (std::size_t i = 0; i < data.size(); ++i) {
             const VL_TextureEntry entry =
@@ -270,6 +305,10 @@ VL_TextureSet& VL_DocResManager::GetTextureSet(const VL_FileLink3& link) {
 
 VL_TextureSet& VL_DocResManager::GetTextureSet(const VL_LinkKey& key) {
     VL_TextureSet& set = texture_sets_[key];
+    if (recorded_uses_)
+        recorded_uses_->insert(key);
+    else if (HeldBack(key))
+        MakeTextureSets(std::span(&key, 1));
     if (!set.Empty())
         return set;
     ResourceFileList& data = EnsureFileData(key);
@@ -287,6 +326,131 @@ VL_TextureSet& VL_DocResManager::GetTextureSet(const VL_LinkKey& key) {
     return set;
 }
 
+// --- Pictures on demand ---
+
+bool VL_DocResManager::HeldBack(const VL_LinkKey& key) const {
+    const auto it = texture_sets_.find(key);
+    if (it == texture_sets_.end())
+        return false;
+    return std::any_of(it->second.textures.begin(), it->second.textures.end(),
+                       [](const auto& texture) { return texture && !texture->Resident(); });
+}
+
+std::size_t VL_DocResManager::PicturesOnDevice() const {
+    std::size_t count = 0;
+    for (const VL_LinkKey& key : releasable_) {
+        if (const auto it = texture_sets_.find(key); it != texture_sets_.end()) {
+            count +=
+                std::count_if(it->second.textures.begin(), it->second.textures.end(),
+                              [](const auto& texture) { return texture && texture->Resident(); });
+        }
+    }
+    return count;
+}
+
+const VL_TextureSet* VL_DocResManager::PeekTextureSet(const VL_LinkKey& key) const {
+    const auto it = texture_sets_.find(key);
+    return it != texture_sets_.end() ? &it->second : nullptr;
+}
+
+void VL_DocResManager::ReleaseTextureSet(const VL_LinkKey& key) {
+    if (!releasable_.contains(key))
+        return;
+    const auto it = texture_sets_.find(key);
+    if (it == texture_sets_.end())
+        return;
+    for (const auto& texture : it->second.textures) {
+        if (texture)
+            texture->Evict();
+    }
+    // A picture being decoded ahead for the set stays: it is put on the device when taken.
+}
+
+void VL_DocResManager::CollectHeld(std::span<const VL_LinkKey> keys,
+                                   std::vector<std::pair<VL_LinkKey, std::size_t>>& pictures,
+                                   std::vector<std::span<const std::uint8_t>>& sources) const {
+    for (const VL_LinkKey& key : keys) {
+        const auto set = texture_sets_.find(key);
+        const auto data = file_data_.find(key);
+        if (set == texture_sets_.end() || data == file_data_.end() || !releasable_.contains(key))
+            continue;
+        const auto& textures = set->second.textures;
+        for (std::size_t i = 0; i < textures.size() && i < data->second.size(); ++i) {
+            if (textures[i] && !textures[i]->Resident()) {
+                pictures.emplace_back(key, i);
+                sources.push_back(data->second[i].data);
+            }
+        }
+    }
+}
+
+void VL_DocResManager::MakeResident(const VL_LinkKey& key, std::size_t file,
+                                    const ImagePrefetch::Result& decoded) {
+    gfx::Device* device = TargetDevice();
+    const auto set = texture_sets_.find(key);
+    if (!device || set == texture_sets_.end() || file >= set->second.textures.size())
+        return;
+    const std::shared_ptr<gfx::Texture>& texture = set->second.textures[file];
+    if (!texture || texture->Resident())
+        return;
+    if (!decoded.image) {
+        // The header read, the picture does not: the texture stays without texels and
+        // samples white.
+        WarnOnce("held picture:" + Describe(key),
+                 Describe(key) + ": image cannot be read: " + decoded.error);
+        return;
+    }
+    device->MakeResident(*texture, *decoded.image);
+}
+
+void VL_DocResManager::MakeTextureSets(std::span<const VL_LinkKey> keys) {
+    // What is ahead is taken in its order; a picture of `keys` among them ends the wait.
+    if (ahead_.prefetch) {
+        std::size_t last_wanted = 0;
+        bool wanted = false;
+        for (std::size_t i = ahead_.taken; i < ahead_.pictures.size(); ++i) {
+            if (std::find(keys.begin(), keys.end(), ahead_.pictures[i].first) != keys.end()) {
+                last_wanted = i;
+                wanted = true;
+            }
+        }
+        for (; wanted && ahead_.taken <= last_wanted; ++ahead_.taken) {
+            const auto& [key, file] = ahead_.pictures[ahead_.taken];
+            MakeResident(key, file, ahead_.prefetch->Take(ahead_.taken));
+        }
+    }
+    std::vector<std::pair<VL_LinkKey, std::size_t>> pictures;
+    std::vector<std::span<const std::uint8_t>> sources;
+    CollectHeld(keys, pictures, sources);
+    if (pictures.empty())
+        return;
+    ImagePrefetch decoded(std::move(sources), decode_workers_);
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        MakeResident(pictures[i].first, pictures[i].second, decoded.Take(i));
+}
+
+void VL_DocResManager::DecodeAhead(std::span<const VL_LinkKey> keys) {
+    ahead_ = {};
+    std::vector<std::span<const std::uint8_t>> sources;
+    CollectHeld(keys, ahead_.pictures, sources);
+    if (sources.empty())
+        return;
+    ahead_.prefetch = std::make_unique<ImagePrefetch>(std::move(sources), decode_workers_,
+                                                      ImagePrefetch::Start::Always);
+}
+
+void VL_DocResManager::TakeDecodedAhead() {
+    if (!ahead_.prefetch)
+        return;
+    while (ahead_.taken < ahead_.pictures.size() && ahead_.prefetch->Ready(ahead_.taken)) {
+        const auto& [key, file] = ahead_.pictures[ahead_.taken];
+        MakeResident(key, file, ahead_.prefetch->Take(ahead_.taken));
+        ++ahead_.taken;
+    }
+    if (ahead_.taken == ahead_.pictures.size())
+        ahead_ = {};
+}
+
 std::vector<VL_TextureSet*> VL_DocResManager::GetTextureSets(
     const std::vector<const VL_FileLink3*>& links) {
     std::vector<VL_TextureSet*> sets;
@@ -299,6 +463,10 @@ std::vector<VL_TextureSet*> VL_DocResManager::GetTextureSets(
 VL_TextureSet& VL_DocResManager::GetSequenceTextureSet(const VL_FileLink3& link) {
     const VL_LinkKey key = link.Key();
     VL_TextureSet& set = texture_sets_[key];
+    if (recorded_uses_)
+        recorded_uses_->insert(key);
+    else if (HeldBack(key))
+        MakeTextureSets(std::span(&key, 1));
     if (!set.Empty())
         return set;
     ResourceFileList& data = EnsureFileData(key);

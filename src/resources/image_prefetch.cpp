@@ -10,13 +10,14 @@ unsigned ImagePrefetch::DefaultWorkers() {
     return processors > 1 ? std::min(processors - 1, 3u) : 0u;
 }
 
-ImagePrefetch::ImagePrefetch(std::vector<std::span<const std::uint8_t>> sources, unsigned workers)
+ImagePrefetch::ImagePrefetch(std::vector<std::span<const std::uint8_t>> sources, unsigned workers,
+                             Start start)
     : sources_(std::move(sources)),
       results_(sources_.size()),
       slots_(sources_.size(), Slot::Waiting),
       window_(2 * (std::size_t{workers} + 1)) {
-    // A worker is worth starting only when the loading thread has pictures of its own left.
-    workers = static_cast<unsigned>(std::min<std::size_t>(workers, sources_.size() / 2));
+    const std::size_t worth = start == Start::Always ? sources_.size() : sources_.size() / 2;
+    workers = static_cast<unsigned>(std::min<std::size_t>(workers, worth));
     for (unsigned i = 0; i < workers; ++i)
         workers_.emplace_back([this] { Work(); });
 }
@@ -65,6 +66,11 @@ void ImagePrefetch::Work() {
             return;
         Decode(index, lock);
     }
+}
+
+bool ImagePrefetch::Ready(std::size_t index) {
+    std::lock_guard lock(mutex_);
+    return index < slots_.size() && slots_[index] == Slot::Done;
 }
 
 ImagePrefetch::Result ImagePrefetch::Take(std::size_t index) {

@@ -29,9 +29,15 @@ public:
     // at most three.
     static unsigned DefaultWorkers();
 
+    // When the workers start. A load takes its pictures at once and decodes alongside them,
+    // so a worker is worth starting only when the taking thread has pictures of its own
+    // left; pictures wanted later (the next slide's) are decoded while the taker draws.
+    enum class Start { WhenWorthIt, Always };
+
     // `sources` must outlive the prefetch. With no workers every picture is decoded by
     // `Take` itself.
-    ImagePrefetch(std::vector<std::span<const std::uint8_t>> sources, unsigned workers);
+    ImagePrefetch(std::vector<std::span<const std::uint8_t>> sources, unsigned workers,
+                  Start start = Start::WhenWorthIt);
     ~ImagePrefetch();
     ImagePrefetch(const ImagePrefetch&) = delete;
     ImagePrefetch& operator=(const ImagePrefetch&) = delete;
@@ -39,6 +45,8 @@ public:
     std::size_t Size() const { return sources_.size(); }
     // The decoded picture of source `index`; taken once each, in increasing order.
     Result Take(std::size_t index);
+    // Whether source `index` is decoded and not taken yet: Take would not wait. Never waits.
+    bool Ready(std::size_t index);
 
 private:
     enum class Slot : std::uint8_t { Waiting, Decoding, Done, Taken };

@@ -1,9 +1,13 @@
 #include "scene/slide_show.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "archive/class_registry.h"
 #include "platform/gfx/device.h"
+#include "platform/memory/heap.h"
+#include "resources/doc_res_manager.h"
 
 namespace vellumo {
 
@@ -67,8 +71,58 @@ std::uint32_t FadeAlpha(float factor) {
 }
 
 void VL_SlideShow_Light::Prepare() {
-    for (const auto& slide : slides)
-        slide->Prepare();
+    VL_DocResManager* manager = CurrentDocResManager();
+    const bool on_demand = manager != nullptr && manager->OnDemand();
+    slide_pictures_.assign(on_demand ? slides.size() : 0, {});
+    for (std::size_t i = 0; i < slides.size(); ++i) {
+        std::set<VL_LinkKey> uses;
+        struct Recording {
+            VL_DocResManager* manager;
+            ~Recording() {
+                if (manager)
+                    manager->RecordUses(nullptr);
+            }
+        } recording{on_demand ? manager : nullptr};
+        if (on_demand)
+            manager->RecordUses(&uses);
+        slides[i]->Prepare();
+        if (on_demand)
+            slide_pictures_[i].assign(uses.begin(), uses.end());
+    }
+    if (!slides.empty())
+        ShowPictures(0, slides.size() > 1 ? 1 : 0);
+}
+
+std::span<const VL_LinkKey> VL_SlideShow_Light::SlidePictures(std::size_t index) const {
+    if (index >= slide_pictures_.size())
+        return {};
+    return slide_pictures_[index];
+}
+
+void VL_SlideShow_Light::ShowPictures(std::size_t playing, std::size_t next) {
+    VL_DocResManager* manager = CurrentDocResManager();
+    if (manager == nullptr || slide_pictures_.size() != slides.size() || playing >= slides.size() ||
+        next >= slides.size())
+        return;
+    const auto& now = slide_pictures_[playing];
+    const auto& then = slide_pictures_[next];
+    const auto kept = [&](const VL_LinkKey& key) {
+        return std::find(now.begin(), now.end(), key) != now.end() ||
+               std::find(then.begin(), then.end(), key) != then.end();
+    };
+    // Let go first, so that the pictures of the slides done and those made now are not
+    // held at once.
+    for (std::size_t i = 0; i < slide_pictures_.size(); ++i) {
+        if (i == playing || i == next)
+            continue;
+        for (const VL_LinkKey& key : slide_pictures_[i]) {
+            if (!kept(key))
+                manager->ReleaseTextureSet(key);
+        }
+    }
+    manager->MakeTextureSets(now);
+    manager->DecodeAhead(then);
+    ReturnFreeHeapPages();
 }
 
 void VL_SlideShow_Light::SetPicturePosition(std::int32_t position) {
@@ -79,6 +133,7 @@ void VL_SlideShow_Light::SetPicturePosition(std::int32_t position) {
 // The show opens on a fully visible first slide: its timing starts one fade-in ago.
 void VL_SlideShow_Light::Start(float time) {
     current_slide_ = slides.front();
+    current_index_ = 0;
     slide_start_ = time - static_cast<float>(current_slide_->fade_in.Value());
     next_index_ = 1;
     current_slide_->SetUp();
@@ -110,9 +165,11 @@ void VL_SlideShow_Light::Advance(float time) {
             // A slide that is done gives back its layer's targets; its SetUp makes them again
             // when it comes round, so a long show holds those of one slide, not of all.
             current_slide_->ReleaseDeviceResources();
-            current_slide_ = slides[next_index_ < slides.size() ? next_index_ : 0];
+            current_index_ = next_index_ < slides.size() ? next_index_ : 0;
+            current_slide_ = slides[current_index_];
             slide_start_ = time;
             next_index_ = next_index_ + 1 < slides.size() ? next_index_ + 1 : 0;
+            ShowPictures(current_index_, next_index_ < slides.size() ? next_index_ : 0);
             current_slide_->SetUp();
         }
         const float a = time - slide_start_;
@@ -120,6 +177,10 @@ void VL_SlideShow_Light::Advance(float time) {
             FadeAlpha(FadeFactor(a, static_cast<float>(current_slide_->fade_in.Value()),
                                  static_cast<float>(current_slide_->display_time.Value()),
                                  static_cast<float>(current_slide_->fade_out.Value())));
+    }
+    if (!slide_pictures_.empty()) {
+        if (VL_DocResManager* manager = CurrentDocResManager())
+            manager->TakeDecodedAhead();
     }
     if (fade_overlay_ == nullptr)
         MakeFadeOverlay();
@@ -168,6 +229,10 @@ void VL_SlideShow_Light::RestartCurrentSlide() {
         return;
     // The back buffer may have a new size (the render scale changed): the picture is placed
     // for it again.
+    if (current_index_ < slide_pictures_.size()) {
+        if (VL_DocResManager* manager = CurrentDocResManager())
+            manager->MakeTextureSets(slide_pictures_[current_index_]);
+    }
     VL_2D_Light& layer = *current_slide_->image_layer;
     if (const gfx::Device* device = gfx::CurrentDevice())
         layer.Resize(static_cast<std::int32_t>(device->BackBufferWidth()),

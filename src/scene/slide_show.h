@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "archive/item.h"
+#include "resources/file_link.h"
 #include "scene/screen_quad.h"
 #include "scene/slide_container.h"
 #include "sound/audio_file.h"
@@ -34,12 +36,16 @@ public:
 
     // --- Playing ---
 
-    // Every slide, once after loading.
+    // Every slide, once after loading. With a manager that makes pictures on demand, each
+    // slide's pictures are noted as it is prepared; those of the first slide are made and
+    // the next one's decoded ahead.
     void Prepare();
     // Hands the user's picture position (0 Stretch, 1 Fit, 2 Fill) to every slide's layer.
     void SetPicturePosition(std::int32_t position);
     // Absolute time t in seconds: picks and fades slides (a slide that ends lets its layer's
     // device objects go), moves the camera, updates every render object of the current slide.
+    // On demand, a slide that starts has its pictures made, the next one's decoded ahead,
+    // and the pictures of slides neither playing nor next let go.
     void Advance(float time);
     // The picture, the items from last to first, the borders, the fade overlay. The player
     // passes false: the target is cleared first.
@@ -47,7 +53,7 @@ public:
     // On device loss: every slide's layer lets its device objects go.
     void ReleaseDeviceResources();
     // The current slide's layer is placed for the back buffer's size (which may have
-    // changed) and restores its device states.
+    // changed) and restores its device states; its pictures are made if any were let go.
     void RestartCurrentSlide();
 
     const std::shared_ptr<VL_SlideContainer>& CurrentSlide() const { return current_slide_; }
@@ -56,6 +62,9 @@ public:
     // The overlay's alpha (0 transparent .. 255 black) set by the last Advance.
     std::uint32_t OverlayAlpha() const { return overlay_alpha_; }
     const ScreenQuad* FadeOverlay() const { return fade_overlay_.get(); }
+    // The image links slide `index` asked for while it was prepared; empty unless its
+    // pictures are made on demand.
+    std::span<const VL_LinkKey> SlidePictures(std::size_t index) const;
 
     std::vector<std::shared_ptr<VL_SlideContainer>> slides;
     std::vector<std::shared_ptr<VL_AudioFile>> audio_files;
@@ -63,12 +72,18 @@ public:
 private:
     void Start(float time);
     void MakeFadeOverlay();
+    // The pictures of slide `playing` made, of slide `next` decoded ahead, of the others let
+    // go. Nothing unless the pictures are made on demand.
+    void ShowPictures(std::size_t playing, std::size_t next);
 
     std::shared_ptr<VL_SlideContainer> current_slide_;
     float slide_start_ = 0;
     std::uint32_t next_index_ = 1;
     std::uint32_t overlay_alpha_ = 0;
     std::unique_ptr<ScreenQuad> fade_overlay_;
+    std::size_t current_index_ = 0;
+    // Per slide, the image links it asked for when prepared (on demand only).
+    std::vector<std::vector<VL_LinkKey>> slide_pictures_;
 };
 
 // The darkness of the fade overlay, a seconds into a slide's timing: from 1 down to 0 over

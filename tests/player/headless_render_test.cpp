@@ -350,6 +350,50 @@ TEST(RenderScaleChange, TheSceneDrawsAsIfItHadTheNewSizeFromTheStart) {
     EXPECT_TRUE(resized.rgba == fresh.rgba);
 }
 
+// Pictures made slide by slide as the show reaches them, and let go when their slides are
+// done, draw the same frames byte for byte as pictures all made at load: on the first
+// slide, on the next two (embedded pictures made when they start), and after a device
+// reset while the second one plays.
+TEST(PicturesOnDemand, FramesAreTheSameAsWithEveryPictureMadeAtLoad) {
+    const float kept[] = {3.0f, 10.0f, 18.0f};
+    const auto play = [&](bool on_demand) {
+        Srand(1);
+        std::vector<gfx::Image> frames;
+        std::string error;
+        auto device = gfx::CreateHeadlessDevice(160, 90, &error);
+        EXPECT_TRUE(device) << error;
+        if (!device)
+            return frames;
+        SceneDriver driver(DocumentSource::BuiltInDemo(), PlayerSettings{});
+        driver.SetPicturesOnDemand(on_demand);
+        std::vector<float> times = {0, 0};  // the splash, the load
+        for (int k = 0; k <= 18 * 4; ++k)
+            times.push_back(static_cast<float>(k) / 4.0f);
+        for (const float t : times) {
+            driver.SelectRenderUnit(0, *device);
+            if (t == 12.0f) {
+                driver.OnDeviceLost();
+                driver.OnDeviceReset();
+            }
+            driver.RenderScene(t);
+            device->Present();
+            if (std::find(std::begin(kept), std::end(kept), t) != std::end(kept))
+                frames.push_back(device->ReadPixels(nullptr));
+        }
+        gfx::SetCurrentDevice(nullptr);
+        return frames;
+    };
+    const std::vector<gfx::Image> on_demand = play(true);
+    const std::vector<gfx::Image> up_front = play(false);
+    ASSERT_EQ(on_demand.size(), std::size(kept));
+    ASSERT_EQ(up_front.size(), std::size(kept));
+    for (std::size_t i = 0; i < std::size(kept); ++i) {
+        SCOPED_TRACE(kept[i]);
+        EXPECT_GT(Spread(on_demand[i]), 5);  // a picture, not a clear or a white stand-in
+        EXPECT_TRUE(on_demand[i].rgba == up_front[i].rgba);
+    }
+}
+
 // One case a process: each run of the player stands alone, as it does from the command line.
 struct BadRunCase {
     const char* what;

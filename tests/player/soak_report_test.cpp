@@ -47,6 +47,9 @@ TEST(SoakReport, GrowthAfterTheWarmUpBeyondTwoPercentIsNotFlat) {
         {"growth after warm-up",   rising(8),
                                                                                                     false, "after minute 2: resident memory +5.9%"},
         {"one minute only",        {{1, 10 * kMiB, 5}},                                              true,  "too short"},
+        {"pictures come and go",   {{1, 50 * kMiB, 100, 10}, {2, 50 * kMiB, 108, 18}, {3, 50 * kMiB, 94, 4}},
+                                                                                                    true,  "GL objects +0.0%"},
+        {"a leak beside pictures", {{1, 50 * kMiB, 100, 10}, {2, 50 * kMiB, 104, 10}},              false, "GL objects +4.4%"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -59,6 +62,8 @@ TEST(SoakReport, GrowthAfterTheWarmUpBeyondTwoPercentIsNotFlat) {
 TEST(SoakReport, OneLinePerMinuteInKibibytes) {
     EXPECT_EQ(SoakLine({3, 41236 * 1024 + 1000, 212}),
               "soak: minute 3: resident 41236 KiB, 212 GL objects");
+    EXPECT_EQ(SoakLine({3, 41236 * 1024, 212, 9}),
+              "soak: minute 3: resident 41236 KiB, 212 GL objects (9 of them pictures)");
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "archive/archive_writer.h"
+#include "archive/text.h"
 #include "platform/log/warn.h"
 #include "resources/doc_res_manager.h"
 #include "resources/resource_test_util.h"
@@ -433,6 +436,166 @@ TEST_F(ResourceManagerTest, OwnResourcesComeFromTheScreensaverFileThenThePack) {
     manager.SetModuleSearch(search);
     EXPECT_EQ(manager.MediaCache().LoadOwnTexture(&device(), 5, false)->width(), 16u);
     EXPECT_EQ(manager.MediaCache().LoadOwnTexture(&device(), 99, false), nullptr);
+}
+
+// ---- Pictures on demand ----
+
+using gfx::testing::SolidBmp;
+
+// The first texel of a texture as 0xRRGGBB, read back from the device; 0 without texels.
+std::uint32_t FirstTexel(gfx::Texture& texture) {
+    if (!texture.Resident())
+        return 0;
+    const gfx::Texture::Locked locked = texture.Lock();
+    std::uint32_t texel = 0;
+    if (locked.bits != nullptr)
+        std::memcpy(&texel, locked.bits, sizeof texel);
+    texture.Unlock();
+    return texel & 0xFFFFFF;
+}
+
+const VL_LinkKey kSea{u"C:\\a\\sea.bmp", 1}, kWalk{u"C:\\a\\walk.bmp", 2},
+    kSky{u"C:\\a\\sky.dds", 3}, kHill{u"C:\\a\\hill.bmp", 4};
+
+// Two pictures and a sequence of two whose headers read (BMP), one that is never read that
+// way (DDS).
+void AddPictures(VL_DocResManager& manager) {
+    manager.AddImageFiles(kSea, {Embedded(SolidBmp(6, 3, 0x102030), 0, {}, u"sea.bmp")});
+    manager.AddImageFiles(kWalk, {Embedded(SolidBmp(2, 2, 0x0000FF), 0, {}, u"w1.bmp"),
+                                  Embedded(SolidBmp(4, 2, 0x00FF00), 0, {}, u"w2.bmp")});
+    manager.AddFrameTimes(kWalk, {0.5f, 0.25f});
+    manager.AddImageFiles(kSky, {Embedded(SolidImage(5, 1, 0xFF445566), 0, {}, u"sky.dds")});
+    manager.AddImageFiles(kHill, {Embedded(SolidBmp(3, 5, 0x808000), 0, {}, u"hill.bmp")});
+}
+
+TEST_F(ResourceManagerTest, OnDemandHoldsBackPicturesWhoseHeadersReadUntilAskedFor) {
+    // clang-format off
+    const struct {
+        VL_LinkKey key;
+        bool held_on_demand;
+        std::uint32_t width, height;
+        std::size_t textures;
+    } rows[] = {
+        {.key = kSea,  .held_on_demand = true,  .width = 6, .height = 3, .textures = 1},
+        {.key = kWalk, .held_on_demand = true,  .width = 4, .height = 2, .textures = 2},
+        {.key = kSky,  .held_on_demand = false, .width = 5, .height = 1, .textures = 1},
+    };
+    // clang-format on
+    for (const bool on_demand : {false, true}) {
+        SCOPED_TRACE(on_demand ? "on demand" : "all at load");
+        VL_DocResManager manager;
+        AddPictures(manager);
+        manager.SetModuleSearch(Search({}, std::nullopt, true));
+        manager.SetOnDemand(on_demand);
+        manager.LoadDeviceObjects();
+        for (const auto& row : rows) {
+            SCOPED_TRACE(ToUtf8(row.key.name));
+            const VL_TextureSet* set = manager.PeekTextureSet(row.key);
+            ASSERT_NE(set, nullptr);
+            const bool held = on_demand && row.held_on_demand;
+            EXPECT_EQ(manager.HeldBack(row.key), held);
+            EXPECT_EQ(set->width, row.width);
+            EXPECT_EQ(set->height, row.height);
+            ASSERT_EQ(set->textures.size(), row.textures);
+            for (const auto& texture : set->textures) {
+                ASSERT_NE(texture, nullptr);
+                EXPECT_EQ(texture->Resident(), !held);
+            }
+        }
+        EXPECT_EQ(manager.PeekTextureSet(kWalk)->frame_times, (FrameTimeList{0.5f, 0.25f}));
+        // A module picture nobody asked for is not made by peeking.
+        EXPECT_EQ(manager.PeekTextureSet(VL_LinkKey{std::u16string(kCommon), 6}), nullptr);
+
+        // Asked for, a held set is made in place: the objects items may hold get the texels.
+        const std::vector<std::shared_ptr<gfx::Texture>> before =
+            manager.PeekTextureSet(kWalk)->textures;
+        const VL_TextureSet& walk = manager.GetTextureSet(kWalk);
+        EXPECT_FALSE(manager.HeldBack(kWalk));
+        EXPECT_EQ(walk.textures, before);
+        EXPECT_EQ(FirstTexel(*walk.textures[0]), 0x0000FFu);
+        EXPECT_EQ(FirstTexel(*walk.textures[1]), 0x00FF00u);
+        EXPECT_EQ(walk.textures[1]->width(), 4u);
+        EXPECT_EQ(manager.HeldBack(kSea), on_demand);
+    }
+}
+
+TEST_F(ResourceManagerTest, ReleasedSetsKeepTheirObjectsAndAreMadeAgainWhenAskedFor) {
+    VL_DocResManager manager;
+    AddPictures(manager);
+    manager.SetModuleSearch(Search({}, std::nullopt, true));
+    manager.LoadDeviceObjects();
+    const VL_ImageFileLink common(6, kCommon);
+    const std::shared_ptr<gfx::Texture> sea = manager.GetTextureSet(kSea).textures.at(0);
+    const std::shared_ptr<gfx::Texture> frame = manager.GetTextureSet(common).textures.at(0);
+    ASSERT_NE(frame, nullptr);
+
+    manager.ReleaseTextureSet(kSea);
+    manager.ReleaseTextureSet(common.Key());  // a module's picture is not the document's: kept
+    EXPECT_TRUE(manager.HeldBack(kSea));
+    EXPECT_FALSE(sea->Resident());
+    EXPECT_EQ(sea->width(), 6u);
+    EXPECT_EQ(manager.PeekTextureSet(kSea)->width, 6u);
+    EXPECT_TRUE(frame->Resident());
+    EXPECT_FALSE(manager.HeldBack(common.Key()));
+
+    EXPECT_EQ(manager.GetTextureSet(kSea).textures.at(0), sea);
+    EXPECT_TRUE(sea->Resident());
+    EXPECT_EQ(FirstTexel(*sea), 0x102030u);
+}
+
+TEST_F(ResourceManagerTest, RecordedRequestsNoteTheirKeysAndHandOutHeldSetsUnmade) {
+    VL_DocResManager manager;
+    AddPictures(manager);
+    manager.SetModuleSearch(Search({}, std::nullopt, false));
+    manager.SetOnDemand(true);
+    manager.LoadDeviceObjects();
+    std::set<VL_LinkKey> uses;
+    manager.RecordUses(&uses);
+    const VL_TextureSet& sea = manager.GetTextureSet(kSea);
+    manager.GetTextureSet(kSky);
+    manager.RecordUses(nullptr);
+    EXPECT_EQ(uses, (std::set<VL_LinkKey>{kSea, kSky}));
+    ASSERT_EQ(sea.textures.size(), 1u);
+    EXPECT_FALSE(sea.textures[0]->Resident());
+    EXPECT_EQ(sea.width, 6u);
+    EXPECT_EQ(&manager.GetTextureSet(kSea), &sea);
+    EXPECT_TRUE(sea.textures[0]->Resident());
+    EXPECT_EQ(uses.size(), 2u);  // no longer recording
+}
+
+// Pictures decoded ahead go on the device in their order: when found ready, or at the
+// latest when a set among them is made. Without workers nothing is decoded ahead of time.
+TEST_F(ResourceManagerTest, PicturesDecodedAheadAreMadeInOrderWhenReadyOrWhenTheirSetIsMade) {
+    for (unsigned workers : {0u, 2u}) {
+        SCOPED_TRACE("workers " + std::to_string(workers));
+        VL_DocResManager manager;
+        AddPictures(manager);
+        manager.SetModuleSearch(Search({}, std::nullopt, false));
+        manager.SetDecodeWorkers(workers);
+        manager.SetOnDemand(true);
+        manager.LoadDeviceObjects();
+        const VL_LinkKey ahead[] = {kSea, kWalk};
+        manager.DecodeAhead(ahead);
+        manager.TakeDecodedAhead();
+        if (workers == 0) {
+            EXPECT_TRUE(manager.HeldBack(kSea));
+        }
+        const VL_LinkKey walk[] = {kWalk};
+        manager.MakeTextureSets(walk);
+        EXPECT_FALSE(manager.HeldBack(kSea));
+        EXPECT_FALSE(manager.HeldBack(kWalk));
+        EXPECT_TRUE(manager.HeldBack(kHill));
+        EXPECT_EQ(FirstTexel(*manager.PeekTextureSet(kSea)->textures.at(0)), 0x102030u);
+        EXPECT_EQ(FirstTexel(*manager.PeekTextureSet(kWalk)->textures.at(1)), 0x00FF00u);
+
+        // A set let go while a picture of another is ahead stays let go.
+        const VL_LinkKey hill[] = {kHill};
+        manager.DecodeAhead(hill);
+        manager.ReleaseTextureSet(kSea);
+        manager.MakeTextureSets(hill);
+        EXPECT_TRUE(manager.HeldBack(kSea));
+        EXPECT_EQ(FirstTexel(*manager.PeekTextureSet(kHill)->textures.at(0)), 0x808000u);
+    }
 }
 
 TEST(ResourceManagerCurrent, TheCurrentManagerIsClearedWhenItIsDestroyed) {

@@ -619,6 +619,76 @@ TEST_F(SlideShowTest, OnlyThePlayingSlideHoldsItsOffscreenPair) {
     }
 }
 
+// ---- Pictures on demand ----
+
+// Four slides on three embedded pictures, the last slide showing the first one's again.
+// Each slide that starts has its pictures made; the next one's wait (no decoding workers),
+// and those of slides neither playing nor next are let go, unless the playing or the next
+// slide shows them too. The layer on screen always holds its set's texture, with texels.
+TEST_F(SlideShowTest, PicturesAreMadeForThePlayingSlideAndLetGoWhenNoLongerNeeded) {
+    SceneWorld world(64, 32, false);
+    world.AddSolidImage(testing::FrameLink(), 1, 1, 0xFF00FF00);
+    const VL_LinkKey a{u"a.bmp", 1}, b{u"b.bmp", 2}, c{u"c.bmp", 3};
+    VL_DocResManager& manager = world.manager;
+    std::uint32_t width = 4;
+    for (const VL_LinkKey& key : {a, b, c}) {
+        VL_ResourceFile file;
+        file.name = key.name;
+        file.data = gfx::testing::SolidBmp(width++, 2, 0x336699);
+        manager.AddImageFiles(key, {file});
+    }
+    manager.SetDecodeWorkers(0);
+    manager.SetOnDemand(true);
+    manager.LoadDeviceObjects();
+    ASSERT_TRUE(manager.HeldBack(a) && manager.HeldBack(b) && manager.HeldBack(c));
+
+    VL_SlideShow_Light show;
+    for (const VL_LinkKey& key : {a, b, c, a}) {
+        show.slides.push_back(Slide(1, 1, 1));
+        show.slides.back()->image_layer->image.Set(key);
+    }
+    show.Prepare();
+    const auto pictures = [&](std::size_t slide) {
+        const auto keys = show.SlidePictures(slide);
+        return std::vector<VL_LinkKey>(keys.begin(), keys.end());
+    };
+    EXPECT_THAT(pictures(3), ::testing::Contains(a));
+    EXPECT_THAT(pictures(1), ::testing::Not(::testing::Contains(a)));
+    // clang-format off
+    const struct {
+        float time;
+        std::size_t playing;
+        bool a_made, b_made, c_made;
+    } frames[] = {
+        {.time = 0.0f,  .playing = 0, .a_made = true,  .b_made = false, .c_made = false},
+        {.time = 3.0f,  .playing = 1, .a_made = false, .b_made = true,  .c_made = false},
+        {.time = 6.5f,  .playing = 2, .a_made = false, .b_made = false, .c_made = true},
+        {.time = 10.0f, .playing = 3, .a_made = true,  .b_made = false, .c_made = false},
+        {.time = 13.5f, .playing = 0, .a_made = true,  .b_made = false, .c_made = false},
+    };
+    // clang-format on
+    float t = 0;
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.time);
+        for (; t <= frame.time + 1e-3f; t += 0.5f)
+            show.Advance(t);
+        ASSERT_EQ(IndexOf(show), frame.playing);
+        EXPECT_EQ(!manager.HeldBack(a), frame.a_made);
+        EXPECT_EQ(!manager.HeldBack(b), frame.b_made);
+        EXPECT_EQ(!manager.HeldBack(c), frame.c_made);
+        const VL_2D_Light& layer = *show.CurrentSlide()->image_layer;
+        ASSERT_NE(layer.PictureTexture(), nullptr);
+        EXPECT_TRUE(layer.PictureTexture()->Resident());
+        EXPECT_EQ(layer.ImageWidth(), 4 + frame.playing % 3);
+    }
+
+    // A device reset while a slide plays brings back whatever of its pictures went.
+    manager.ReleaseTextureSet(a);
+    show.ReleaseDeviceResources();
+    show.RestartCurrentSlide();
+    EXPECT_FALSE(manager.HeldBack(a));
+}
+
 // ---- The fade on llvmpipe, in a document written and read back ----
 
 TEST_F(SlideShowTest, FadeDarkensAWrittenDocumentByTheOverlayAlpha) {

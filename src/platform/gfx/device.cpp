@@ -124,6 +124,35 @@ std::shared_ptr<Texture> Device::CreateTexture(uint32_t width, uint32_t height, 
     return std::make_shared<Texture>(desc, std::move(backend));
 }
 
+std::shared_ptr<Texture> Device::CreateHeldTexture(uint32_t width, uint32_t height, Format format) {
+    if (width == 0 || height == 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
+        return nullptr;
+    }
+    return std::make_shared<Texture>(TextureDesc{width, height, 1, format, false}, nullptr);
+}
+
+bool Device::MakeResident(Texture& texture, const DecodedImage& image) {
+    if (texture.is_render_target() || image.width == 0 || image.height == 0 ||
+        image.width > kMaxTextureSide || image.height > kMaxTextureSide) {
+        return false;
+    }
+    const TextureDesc desc{image.width, image.height, 1, image.format, false};
+    auto backend = renderer_->CreateTexture(desc);
+    if (!backend) {
+        return false;
+    }
+    const TextureDesc before = texture.desc_;
+    texture.Evict();
+    texture.desc_ = desc;
+    texture.backend_ = std::move(backend);
+    if (!texture.Fill(image.texels)) {
+        texture.Evict();
+        texture.desc_ = before;
+        return false;
+    }
+    return true;
+}
+
 std::shared_ptr<Texture> Device::CreateRenderTarget(uint32_t width, uint32_t height) {
     if (width == 0 || height == 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
         return nullptr;

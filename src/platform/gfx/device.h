@@ -58,6 +58,12 @@ public:
     std::shared_ptr<Texture> CreateTexture(uint32_t width, uint32_t height, uint32_t levels,
                                            Format format);
     std::shared_ptr<Texture> CreateRenderTarget(uint32_t width, uint32_t height);
+    // A one-level texture object with no device texture yet (see Texture::Resident).
+    std::shared_ptr<Texture> CreateHeldTexture(uint32_t width, uint32_t height, Format format);
+    // Gives `texture` (held or evicted) a device texture of one level filled with `image`;
+    // its size and format become the image's. False, and nothing changed, when the device
+    // refuses.
+    bool MakeResident(Texture& texture, const DecodedImage& image);
 
     void SetRenderState(RenderState s, uint32_t value);
     void SetRenderState(RenderState s, StateValue auto value) {

@@ -34,6 +34,16 @@ struct DecodedImage {
 // anything unknown, damaged or unreasonably large.
 std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, std::string* error);
 
+// The size and format DecodeImage would give, read from the header alone: BMP, PNG and
+// JPEG (a BMP whose header reads always decodes; the others may still fail on their data).
+// Nothing for other files or a header that does not read.
+struct ImageHeader {
+    Format format = Format::A8R8G8B8;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+std::optional<ImageHeader> PeekImage(std::span<const uint8_t> bytes);
+
 // Expands DXT blocks to A8R8G8B8 texels, for drivers that cannot sample them directly.
 std::vector<uint8_t> DecompressDxt(Format format, uint32_t width, uint32_t height,
                                    std::span<const uint8_t> blocks);

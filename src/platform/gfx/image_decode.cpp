@@ -88,6 +88,26 @@ bool DecodeJpegInto(std::span<const uint8_t> bytes, DecodedImage* out, std::stri
     return true;
 }
 
+bool ReadJpegHeader(std::span<const uint8_t> bytes, uint32_t* width, uint32_t* height) {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = JpegExit;
+    err.mgr.emit_message = JpegSilence;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    // Without scaling the output is the image's size.
+    *width = cinfo.image_width;
+    *height = cinfo.image_height;
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
 // --- PNG ---
 
 bool DecodePng(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error) {
@@ -161,7 +181,20 @@ void MaskedToArgb(const uint8_t* src, uint32_t bytes_per_pixel, uint32_t count, 
 
 // --- BMP ---
 
-bool DecodeBmp(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error) {
+// Everything a BMP file says before its pixels, checked against the file's length.
+struct BmpHeader {
+    uint32_t data_offset = 0;
+    uint32_t info_size = 0;
+    int64_t width = 0;
+    int64_t height = 0;
+    bool top_down = false;
+    uint32_t bpp = 0;
+    uint32_t colors = 0;
+    uint32_t rmask = 0, gmask = 0, bmask = 0, amask = 0;
+    uint64_t stride = 0;
+};
+
+bool ReadBmpHeader(std::span<const uint8_t> bytes, BmpHeader* h, std::string* error) {
     const uint8_t* p = bytes.data();
     const size_t n = bytes.size();
     if (n < 26) {
@@ -227,6 +260,19 @@ bool DecodeBmp(std::span<const uint8_t> bytes, DecodedImage* out, std::string* e
         *error = "BMP: pixel data truncated";
         return false;
     }
+    *h = {data_offset, info_size, width, height, top_down, bpp,
+          colors,      rmask,     gmask, bmask,  amask,    stride};
+    return true;
+}
+
+bool DecodeBmp(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error) {
+    BmpHeader h;
+    if (!ReadBmpHeader(bytes, &h, error)) {
+        return false;
+    }
+    const uint8_t* p = bytes.data();
+    const auto [data_offset, info_size, width, height, top_down, bpp, colors, rmask, gmask, bmask,
+                amask, stride] = h;
     // Palette entries are B, G, R, x (three bytes in the old 12-byte header's files).
     std::array<uint32_t, 256> palette{};
     if (bpp <= 8) {
@@ -373,6 +419,45 @@ std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, std::str
         return std::nullopt;
     }
     return out;
+}
+
+std::optional<ImageHeader> PeekImage(std::span<const uint8_t> bytes) {
+    auto starts = [&](std::string_view magic) {
+        return bytes.size() >= magic.size() &&
+               std::memcmp(bytes.data(), magic.data(), magic.size()) == 0;
+    };
+    std::string error;
+    ImageHeader header;
+    if (starts("\xFF\xD8\xFF")) {
+        header.format = Format::X8R8G8B8;
+        if (!ReadJpegHeader(bytes, &header.width, &header.height)) {
+            return std::nullopt;
+        }
+    } else if (starts("\x89PNG\r\n\x1A\n")) {
+        png_image image;
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+            return std::nullopt;
+        }
+        header.width = image.width;
+        header.height = image.height;
+        png_image_free(&image);
+    } else if (starts("BM")) {
+        BmpHeader bmp;
+        if (!ReadBmpHeader(bytes, &bmp, &error)) {
+            return std::nullopt;
+        }
+        header.format = bmp.amask ? Format::A8R8G8B8 : Format::X8R8G8B8;
+        header.width = uint32_t(bmp.width);
+        header.height = uint32_t(bmp.height);
+    } else {
+        return std::nullopt;
+    }
+    if (!SizeOk(header.width, header.height, &error)) {
+        return std::nullopt;
+    }
+    return header;
 }
 
 std::vector<uint8_t> DecompressDxt(Format format, uint32_t width, uint32_t height,

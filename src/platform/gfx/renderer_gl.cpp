@@ -27,6 +27,9 @@ struct GlCore {
     std::uint64_t live_objects = 0;  // buffers, textures, framebuffers and their depth
     bool s3tc = false;
     bool clip_control = false;
+    // The texture bound to each draw unit. A deleted texture leaves its units (GL binds 0
+    // there), so that a new texture given the same name is bound again.
+    std::array<GLuint, 8> bound_textures{};
     bool MakeCurrent() const { return context->MakeCurrent(); }
 };
 
@@ -131,6 +134,11 @@ public:
         }
         glDeleteTextures(1, &id_);
         --core_->live_objects;
+        for (GLuint& bound : core_->bound_textures) {
+            if (bound == id_) {
+                bound = 0;
+            }
+        }
     }
 
     void Upload(std::span<const uint8_t> texels) override {
@@ -803,7 +811,7 @@ vec4 vl_clip(vec4 p) {
         }
         for (int i = 0; i < kStages; ++i) {
             const Texture* t = s.textures[size_t(i)].get();
-            BindTexture(i, t ? GlOf(t)->id() : white_, Sampler(s, i));
+            BindTexture(i, IdOf(t), Sampler(s, i));
         }
     }
 
@@ -842,7 +850,7 @@ vec4 vl_clip(vec4 p) {
                     const uint32_t filter = uint32_t(def.filter);
                     const uint32_t address = uint32_t(def.address);
                     BindTexture(
-                        unit++, v.texture ? GlOf(v.texture.get())->id() : white_,
+                        unit++, IdOf(v.texture.get()),
                         SamplerFor(filter, filter, uint32_t(Filter::None), address, address));
                     break;
                 }
@@ -897,14 +905,21 @@ vec4 vl_clip(vec4 p) {
         return id;
     }
 
+    // No texture, or one whose texels the device does not hold, samples white.
+    GLuint IdOf(const Texture* t) const {
+        const GlTexture* gl = GlOf(t);
+        return gl ? gl->id() : white_;
+    }
+
     void BindTexture(int unit, GLuint texture, GLuint sampler) {
-        if (unit >= int(bound_textures_.size())) {
+        auto& bound = core_->bound_textures;
+        if (unit >= int(bound.size())) {
             return;
         }
-        if (bound_textures_[size_t(unit)] != texture) {
+        if (bound[size_t(unit)] != texture) {
             glActiveTexture(GLenum(GL_TEXTURE0 + unit));
             glBindTexture(GL_TEXTURE_2D, texture);
-            bound_textures_[size_t(unit)] = texture;
+            bound[size_t(unit)] = texture;
         }
         if (bound_samplers_[size_t(unit)] != sampler) {
             glBindSampler(GLuint(unit), sampler);
@@ -971,7 +986,6 @@ vec4 vl_clip(vec4 p) {
     int depth_test_ = -1;
     GLenum depth_func_ = 0;
     int depth_write_ = -1;
-    std::array<GLuint, 8> bound_textures_{};
     std::array<GLuint, 8> bound_samplers_{};
     GLuint bound_vb_ = 0;
     VertexFormat bound_format_ = VertexFormat::Count;

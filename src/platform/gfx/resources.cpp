@@ -97,6 +97,12 @@ void Texture::Unlock() {
     }
 }
 
+void Texture::Evict() {
+    backend_.reset();
+    texels_ = {};
+    filled_ = false;
+}
+
 bool Texture::Fill(std::span<const uint8_t> texels) {
     if (texels.size() != LevelBytes()) {
         return false;

@@ -97,7 +97,16 @@ public:
 
     BackendTexture* backend() const { return backend_.get(); }
 
+    // Whether the device holds the texture. A picture held back until it is needed is a
+    // texture object without one: its holders keep the object, and the device gives it
+    // texels in place (Device::MakeResident).
+    bool Resident() const { return backend_ != nullptr; }
+    // Lets the device texture (and any lock copy) go; the object and its size stay.
+    void Evict();
+
 private:
+    friend class Device;
+
     TextureDesc desc_;
     std::vector<uint8_t> texels_;  // the lock copy, made on first Lock
     bool filled_ = false;          // the device holds texels the lock copy lacks

@@ -56,6 +56,34 @@ inline std::unique_ptr<Device> HeadlessDevice(uint32_t width, uint32_t height,
     return device;
 }
 
+// A 24-bit BMP file of one colour (0xRRGGBB), rows bottom up and padded to four bytes: a
+// picture whose header reads without decoding it.
+inline std::vector<uint8_t> SolidBmp(uint32_t width, uint32_t height, uint32_t rgb) {
+    const uint32_t stride = (width * 3 + 3) / 4 * 4;
+    const uint32_t offset = 14 + 40;
+    std::vector<uint8_t> b;
+    const auto put32 = [&b](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(uint8_t(v >> (8 * i)));
+    };
+    b = {'B', 'M'};
+    put32(offset + stride * height);
+    put32(0);
+    put32(offset);
+    put32(40);
+    put32(width);
+    put32(height);
+    put32(1 | 24u << 16);  // planes, bits per pixel
+    for (int i = 0; i < 6; ++i)
+        put32(0);  // no compression, sizes, resolutions, palette
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x)
+            b.insert(b.end(), {uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16)});
+        b.resize(b.size() + (stride - width * 3), 0);
+    }
+    return b;
+}
+
 inline std::shared_ptr<Texture> MakeTexture(Device& device, uint32_t width, uint32_t height,
                                             const std::vector<uint32_t>& argb) {
     auto texture = device.CreateTexture(width, height, 1, Format::A8R8G8B8);

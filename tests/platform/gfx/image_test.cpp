@@ -290,6 +290,50 @@ TEST(ImageDecodeTest, DamagedFilesFailWithAReason) {
     }
 }
 
+// A header read alone gives what decoding the whole file gives; files whose headers do not
+// read, and DDS files (never read this way), give nothing.
+TEST(ImageDecodeTest, PeekingAHeaderGivesTheDecodedSizeAndFormat) {
+    const Bytes masks = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0xFF};
+    Bytes alpha_bmp = Bmp(1, 1, 32, masks, {1, 2, 3, 4}, 3);
+    alpha_bmp[14] = 56;  // a 56-byte header holding the alpha mask
+    Image rgba{3, 2, Bytes(24, 90)};
+    const auto path = std::filesystem::temp_directory_path() / "vellumo_peek_test.png";
+    std::string error;
+    ASSERT_TRUE(WritePng(path, rgba, &error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    const Bytes png((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(path);
+    const DamagedCase readable[] = {
+        {"bmp 24 bits, bottom up", Bmp(2, 2, 24, {}, Bytes(16, 7))},
+        {"bmp 8 bits, top down", Bmp(3, -2, 8, {0, 0, 0, 0}, Bytes(8, 0))},
+        {"bmp with an alpha mask", alpha_bmp},
+        {"png", png},
+        {"jpeg", SolidJpeg(16, 8, 200, 100, 50)},
+    };
+    for (const DamagedCase& c : readable) {
+        SCOPED_TRACE(c.name);
+        const auto header = PeekImage(c.bytes);
+        const auto decoded = DecodeImage(c.bytes, &error);
+        ASSERT_TRUE(header.has_value());
+        ASSERT_TRUE(decoded.has_value()) << error;
+        EXPECT_EQ(header->format, decoded->format);
+        EXPECT_EQ(header->width, decoded->width);
+        EXPECT_EQ(header->height, decoded->height);
+    }
+    const DamagedCase unread[] = {
+        {"empty", {}},
+        {"bmp rows missing", Bmp(4, 4, 24, {}, Bytes(4))},
+        {"bmp zero width", Bmp(0, 1, 24, {}, Bytes(4))},
+        {"png cut in its header", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}},
+        {"jpeg markers only", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16}},
+        {"dds", Dds(4, 4, 0x4, kDxt1, 0, {}, Bytes(8))},
+    };
+    for (const DamagedCase& c : unread) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(PeekImage(c.bytes).has_value());
+    }
+}
+
 // Every prefix of valid files, and every single-byte corruption of their headers, decodes
 // or fails; none may read out of bounds (the sanitizer build checks that).
 TEST(ImageDecodeTest, TruncatedAndCorruptedFilesAreSafe) {
