@@ -197,6 +197,8 @@ void SceneDriver::LoadSlot(SceneSlot& slot) {
         slot.slide_show->Prepare();
         ReportLayersNotPlayed(*slot.slide_show);
         slot.slide_show->SetPicturePosition(static_cast<std::int32_t>(settings_.picture_position));
+        if (const auto position = JoiningPosition(slot))
+            slot.slide_show->ResumeAt(*position);
         slot.music.clear();
         for (const auto& audio_file : slot.slide_show->audio_files)
             slot.music.push_back(MusicSourceOf(*audio_file));
@@ -225,6 +227,32 @@ void SceneDriver::Unload(SceneSlot& slot) {
     if (CurrentDocResManager() == slot.resource_manager.get())
         SetCurrentDocResManager(nullptr);
     slot.resource_manager.reset();
+}
+
+std::optional<ShowPosition> SceneDriver::JoiningPosition(const SceneSlot& loaded) const {
+    // Every unit plays the same show on the same clock, so any running one tells.
+    for (const SceneSlot& slot : slots_) {
+        if (&slot != &loaded && slot.slide_show) {
+            if (auto position = slot.slide_show->Position())
+                return position;
+        }
+    }
+    return left_at_;
+}
+
+void SceneDriver::OnDeviceDestroyed() {
+    if (!current_)
+        return;
+    SceneSlot& slot = *current_;
+    if (slot.slide_show) {
+        if (auto position = slot.slide_show->Position())
+            left_at_ = position;
+    }
+    Unload(slot);
+    slot.splash = ScreenQuad{};
+    if (slot.own_resources)
+        slot.own_resources->Clear();
+    slot.loaded = slot.splash_drawn = false;
 }
 
 void SceneDriver::OnDeviceLost() {

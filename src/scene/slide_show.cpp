@@ -1,5 +1,6 @@
 #include "scene/slide_show.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "archive/class_registry.h"
@@ -81,6 +82,22 @@ void VL_SlideShow_Light::Start(float time) {
     current_slide_ = slides.front();
     slide_start_ = time - static_cast<float>(current_slide_->fade_in.Value());
     next_index_ = 1;
+    current_slide_->SetUp();
+}
+
+std::optional<ShowPosition> VL_SlideShow_Light::Position() const {
+    const auto at = std::find(slides.begin(), slides.end(), current_slide_);
+    if (current_slide_ == nullptr || at == slides.end())
+        return std::nullopt;
+    return ShowPosition{std::size_t(at - slides.begin()), slide_start_, next_index_};
+}
+
+void VL_SlideShow_Light::ResumeAt(const ShowPosition& position) {
+    if (position.slide >= slides.size())
+        return;
+    current_slide_ = slides[position.slide];
+    slide_start_ = position.slide_start;
+    next_index_ = position.next_index < slides.size() ? position.next_index : 0;
     current_slide_->SetUp();
 }
 
