@@ -954,9 +954,10 @@ std::vector<std::vector<ScreenReport>> StatsReports(const std::filesystem::path&
 }
 
 // Waits for a report after the first `after` in which the screens have these sizes, in
-// order, and every one drew frames.
+// order (at most these under the adaptive render scale), and every one drew frames.
+enum class Scale { Fixed, Adaptive };
 bool WaitForDrawingScreens(const std::filesystem::path& err, std::size_t after,
-                           const std::vector<Placed>& screens) {
+                           const std::vector<Placed>& screens, Scale scale = Scale::Fixed) {
     return WaitUntil(
         [&] {
             const auto reports = StatsReports(err);
@@ -964,8 +965,12 @@ bool WaitForDrawingScreens(const std::filesystem::path& err, std::size_t after,
                 bool matches = reports[i].size() == screens.size();
                 for (std::size_t s = 0; matches && s < screens.size(); ++s) {
                     const ScreenReport& r = reports[i][s];
-                    matches = r.screen == int(s) + 1 && r.rate > 0 && r.width == screens[s].width &&
-                              r.height == screens[s].height;
+                    const bool sized =
+                        scale == Scale::Fixed
+                            ? r.width == screens[s].width && r.height == screens[s].height
+                            : r.width > 0 && r.width <= screens[s].width && r.height > 0 &&
+                                  r.height <= screens[s].height;
+                    matches = r.screen == int(s) + 1 && r.rate > 0 && sized;
                 }
                 if (matches)
                     return true;
@@ -1069,36 +1074,61 @@ TEST(WindowTest, MonitorsChangedInMidRunGetWindowsThatFollowAndGoOnAtTheSlide) {
 
 // A context reset (the test hook stands in for the GPU's) gives the unit a new device: the
 // scene is loaded again on it and goes on at the slide that was playing, whether the frames
-// come from the display's GL driver or from the software rasteriser.
+// come from the display's GL driver or from the software rasteriser. The demo scene, whose
+// effects and fonts are made on the device too, goes on drawing while the render scale
+// follows the machine (each change makes its targets again) and ends cleanly.
 TEST(WindowTest, AContextResetInMidRunGoesOnAtTheSlideThatWasPlaying) {
-    for (const bool software : {false, true}) {
-        SCOPED_TRACE(software ? "software context" : "driver context");
+    struct Case {
+        const char* label;
+        bool software;
+        bool demo;  // the built-in demo instead of the red-then-green document
+    } cases[] = {
+        {"driver context", false, false},
+        {"software context", true, false},
+        {"the demo scene", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         auto x = StartXvfb();
         ASSERT_TRUE(x);
         ColourRun run("reset");
-        if (software) {
+        if (c.software) {
             std::ofstream(run.config / "vellumo" / "settings.ini", std::ios::app)
                 << "[Screen 1]\n\"Disable Hardware\"=1\n";
         }
         const auto trigger = run.dir / "reset-now";
         const int err_fd = run.OpenErr();
         ASSERT_GE(err_fd, 0);
-        Vellumo v(*x, {"/s", "--stats=1", "--render-scale", "1", run.document.string()},
-                  {"VELLUMO_TEST_CONTEXT_RESET=" + trigger.string()}, err_fd);
+        std::vector<std::string> args = {"/s", "--stats=1"};
+        if (!c.demo)
+            args.insert(args.end(), {"--render-scale", "1", run.document.string()});
+        const Scale scale = c.demo ? Scale::Adaptive : Scale::Fixed;
+        Vellumo v(*x, args, {"VELLUMO_TEST_CONTEXT_RESET=" + trigger.string()}, err_fd);
         close(err_fd);
         ASSERT_EQ(x->WaitForWindows("Vellumo", 1).size(), 1u);
         bool first_seen = false;
-        ASSERT_TRUE(WaitForSecondSlide(*x, 60000ms, &first_seen)) << ReadAll(run.err);
+        if (c.demo) {
+            // Its third second: the splash and the load are behind it.
+            ASSERT_TRUE(WaitForDrawingScreens(run.err, 2, {{0, 0, 1280, 720}}, scale))
+                << ReadAll(run.err);
+        } else {
+            ASSERT_TRUE(WaitForSecondSlide(*x, 60000ms, &first_seen)) << ReadAll(run.err);
+        }
 
         const std::size_t reports_before = StatsReports(run.err).size();
         std::ofstream(trigger).put('\n');
         ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(trigger); }, 10000ms))
             << "the reset was not taken";
-        first_seen = false;
-        EXPECT_TRUE(WaitForSecondSlide(*x, 30000ms, &first_seen));
-        EXPECT_FALSE(first_seen) << "the show started again from its first slide";
-        EXPECT_TRUE(WaitForDrawingScreens(run.err, reports_before, {{0, 0, 1280, 720}}))
+        if (!c.demo) {
+            first_seen = false;
+            EXPECT_TRUE(WaitForSecondSlide(*x, 30000ms, &first_seen));
+            EXPECT_FALSE(first_seen) << "the show started again from its first slide";
+        }
+        // A few seconds of frames after it: the demo's slides draw with what was made again.
+        EXPECT_TRUE(WaitForDrawingScreens(run.err, reports_before + (c.demo ? 8 : 1),
+                                          {{0, 0, 1280, 720}}, scale))
             << ReadAll(run.err);
+        ASSERT_FALSE(v.Wait(0ms)) << ReadAll(run.err);
         EXPECT_EQ(Placements(*x), (std::vector<Placed>{{0, 0, 1280, 720}}));
         kill(v.Pid(), SIGTERM);
         EXPECT_EQ(v.Wait(kSignalSlack), std::optional<int>(0));
