@@ -1047,6 +1047,7 @@ TEST(WindowTest, MonitorsChangedInMidRunGetWindowsThatFollowAndGoOnAtTheSlide) {
         const std::size_t reports_before = StatsReports(run.err).size();
         for (const auto& command : step.xrandr)
             ASSERT_EQ(x->Run(command), 0) << command.back();
+        const auto changed = Clock::now();
         std::vector<Placed> placed;
         EXPECT_TRUE(WaitUntil(
             [&] {
@@ -1055,6 +1056,7 @@ TEST(WindowTest, MonitorsChangedInMidRunGetWindowsThatFollowAndGoOnAtTheSlide) {
             },
             20000ms))
             << "windows at " << Describe(placed) << "for " << Describe(step.windows);
+        const auto followed = Clock::now();
         bool first_seen = false;
         // The first step waits for the show to reach its second slide; later ones may not
         // show the first slide again on any window.
@@ -1062,6 +1064,12 @@ TEST(WindowTest, MonitorsChangedInMidRunGetWindowsThatFollowAndGoOnAtTheSlide) {
             << "the second slide is not on every window";
         if (&step != &steps[0]) {
             EXPECT_FALSE(first_seen) << "the show started again from its first slide";
+            const auto ms = [&](Clock::time_point t) {
+                return static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(t - changed).count());
+            };
+            std::printf("%s: windows placed after %lld ms, the slide back after %lld ms\n",
+                        step.label.c_str(), ms(followed), ms(Clock::now()));
         }
         EXPECT_TRUE(WaitForDrawingScreens(run.err, reports_before, step.windows))
             << "no report of every monitor drawing at its size:\n"
