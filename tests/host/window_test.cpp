@@ -869,9 +869,9 @@ std::vector<Placed> Placements(XServer& x) {
     return placed;
 }
 
-// Which slide of the red-then-green document a window shows, by its four corners: the
+// Which slide of a document of coloured slides a window shows, by its four corners: the
 // splash leaves them black, and a slide stretched over the window colours them all.
-enum class Shown { Neither, Red, Green };
+enum class Shown { Neither, Red, Green, Blue };
 
 int IgnoreXError(Display*, XErrorEvent*) {
     return 0;
@@ -893,7 +893,7 @@ Shown SlideShown(Display* x, ::Window w) {
             XSetErrorHandler(handler);
         }
     } restore{x, previous};
-    int red = 0, green = 0;
+    int red = 0, green = 0, blue = 0;
     for (const auto& [px, py] :
          {std::pair{8, 8}, {a.width - 8, 8}, {8, a.height - 8}, {a.width - 8, a.height - 8}}) {
         XImage* image = XGetImage(x, w, px, py, 1, 1, AllPlanes, ZPixmap);
@@ -904,13 +904,17 @@ Shown SlideShown(Display* x, ::Window w) {
         const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
         red += r > 200 && g < 60 && b < 60;
         green += g > 200 && r < 60 && b < 60;
+        blue += b > 200 && r < 60 && g < 60;
     }
-    return red == 4 ? Shown::Red : green == 4 ? Shown::Green : Shown::Neither;
+    return red == 4     ? Shown::Red
+           : green == 4 ? Shown::Green
+           : blue == 4  ? Shown::Blue
+                        : Shown::Neither;
 }
 
-// Waits until every window shows the second slide; true when it came and no window showed
-// the first one meanwhile. Any window showing the first slide sets *first_seen.
-bool WaitForSecondSlide(XServer& x, std::chrono::milliseconds limit, bool* first_seen) {
+// Waits until every window shows the slide of colour `wanted`; true when it came. A window
+// showing the first slide (red) meanwhile sets *first_seen.
+bool WaitForSlide(XServer& x, Shown wanted, std::chrono::milliseconds limit, bool* first_seen) {
     return WaitUntil(
         [&] {
             const auto windows = x.FindWindows("Vellumo");
@@ -918,7 +922,7 @@ bool WaitForSecondSlide(XServer& x, std::chrono::milliseconds limit, bool* first
             for (const ::Window w : windows) {
                 const Shown shown = SlideShown(x.X(), w);
                 *first_seen = *first_seen || shown == Shown::Red;
-                all = all && shown == Shown::Green;
+                all = all && shown == wanted;
             }
             return all;
         },
@@ -957,7 +961,8 @@ std::vector<std::vector<ScreenReport>> StatsReports(const std::filesystem::path&
 // order (at most these under the adaptive render scale), and every one drew frames.
 enum class Scale { Fixed, Adaptive };
 bool WaitForDrawingScreens(const std::filesystem::path& err, std::size_t after,
-                           const std::vector<Placed>& screens, Scale scale = Scale::Fixed) {
+                           const std::vector<Placed>& screens, Scale scale = Scale::Fixed,
+                           std::chrono::milliseconds limit = 30000ms) {
     return WaitUntil(
         [&] {
             const auto reports = StatsReports(err);
@@ -977,7 +982,7 @@ bool WaitForDrawingScreens(const std::filesystem::path& err, std::size_t after,
             }
             return false;
         },
-        30000ms);
+        limit);
 }
 
 std::string ReadAll(const std::filesystem::path& path) {
@@ -985,10 +990,14 @@ std::string ReadAll(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A red slide of 4 s, then a green one that lasts; the picture stretched over each window.
+// Slides of one colour each (by default a red one of 4 s, then a green one that lasts), the
+// picture stretched over each window.
 struct ColourRun {
     std::filesystem::path dir, config, err, document;
-    explicit ColourRun(const std::string& tag) {
+    explicit ColourRun(const std::string& tag,
+                       const std::vector<vellumo::testing::ColourSlide>& slides = {
+                           {.argb = 0xFFFF0000u, .seconds = 4},
+                           {.argb = 0xFF00FF00u, .seconds = 100000}}) {
         const auto temp = std::filesystem::temp_directory_path();
         const auto pid = std::to_string(getpid());
         dir = temp / ("vellumo-test-" + tag + "-" + pid);
@@ -997,8 +1006,7 @@ struct ColourRun {
         std::filesystem::create_directories(dir);
         std::filesystem::create_directories(config / "vellumo");
         std::ofstream(config / "vellumo" / "settings.ini") << "[Screensaver]\n\"PicPos\"=0\n";
-        document = vellumo::testing::WriteColourSlidesDocument(
-            dir, {{.argb = 0xFFFF0000u, .seconds = 4}, {.argb = 0xFF00FF00u, .seconds = 100000}});
+        document = vellumo::testing::WriteColourSlidesDocument(dir, slides);
     }
     ~ColourRun() {
         std::filesystem::remove_all(dir);
@@ -1060,7 +1068,7 @@ TEST(WindowTest, MonitorsChangedInMidRunGetWindowsThatFollowAndGoOnAtTheSlide) {
         bool first_seen = false;
         // The first step waits for the show to reach its second slide; later ones may not
         // show the first slide again on any window.
-        EXPECT_TRUE(WaitForSecondSlide(*x, 60000ms, &first_seen))
+        EXPECT_TRUE(WaitForSlide(*x, Shown::Green, 60000ms, &first_seen))
             << "the second slide is not on every window";
         if (&step != &steps[0]) {
             EXPECT_FALSE(first_seen) << "the show started again from its first slide";
@@ -1099,7 +1107,10 @@ TEST(WindowTest, AContextResetInMidRunGoesOnAtTheSlideThatWasPlaying) {
         SCOPED_TRACE(c.label);
         auto x = StartXvfb();
         ASSERT_TRUE(x);
-        ColourRun run("reset");
+        // Red for 4 s, green for 8 s, then blue: the reset comes during the green slide.
+        ColourRun run("reset", {{.argb = 0xFFFF0000u, .seconds = 4},
+                                {.argb = 0xFF00FF00u, .seconds = 8},
+                                {.argb = 0xFF0000FFu, .seconds = 100000}});
         if (c.software) {
             std::ofstream(run.config / "vellumo" / "settings.ini", std::ios::app)
                 << "[Screen 1]\n\"Disable Hardware\"=1\n";
@@ -1116,11 +1127,12 @@ TEST(WindowTest, AContextResetInMidRunGoesOnAtTheSlideThatWasPlaying) {
         ASSERT_EQ(x->WaitForWindows("Vellumo", 1).size(), 1u);
         bool first_seen = false;
         if (c.demo) {
-            // Its third second: the splash and the load are behind it.
-            ASSERT_TRUE(WaitForDrawingScreens(run.err, 2, {{0, 0, 1280, 720}}, scale))
+            // Its third second: the splash and the load are behind it. The load may take long
+            // on a busy machine: the program runs at idle priority.
+            ASSERT_TRUE(WaitForDrawingScreens(run.err, 2, {{0, 0, 1280, 720}}, scale, 90000ms))
                 << ReadAll(run.err);
         } else {
-            ASSERT_TRUE(WaitForSecondSlide(*x, 60000ms, &first_seen)) << ReadAll(run.err);
+            ASSERT_TRUE(WaitForSlide(*x, Shown::Green, 60000ms, &first_seen)) << ReadAll(run.err);
         }
 
         const std::size_t reports_before = StatsReports(run.err).size();
@@ -1128,8 +1140,11 @@ TEST(WindowTest, AContextResetInMidRunGoesOnAtTheSlideThatWasPlaying) {
         ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(trigger); }, 10000ms))
             << "the reset was not taken";
         if (!c.demo) {
+            // The green slide again, then in its time the blue one, drawn on the new device
+            // from the scene loaded again.
             first_seen = false;
-            EXPECT_TRUE(WaitForSecondSlide(*x, 30000ms, &first_seen));
+            EXPECT_TRUE(WaitForSlide(*x, Shown::Green, 30000ms, &first_seen));
+            EXPECT_TRUE(WaitForSlide(*x, Shown::Blue, 30000ms, &first_seen));
             EXPECT_FALSE(first_seen) << "the show started again from its first slide";
         }
         // A few seconds of frames after it: the demo's slides draw with what was made again.
