@@ -197,12 +197,18 @@ void SceneDriver::LoadSlot(SceneSlot& slot) {
         slot.slide_show->Prepare();
         ReportLayersNotPlayed(*slot.slide_show);
         slot.slide_show->SetPicturePosition(static_cast<std::int32_t>(settings_.picture_position));
-        if (const auto position = JoiningPosition(slot))
-            slot.slide_show->ResumeAt(*position);
+        const auto joining = JoiningPosition(slot);
+        if (joining)
+            slot.slide_show->ResumeAt(*joining);
         slot.music.clear();
         for (const auto& audio_file : slot.slide_show->audio_files)
             slot.music.push_back(MusicSourceOf(*audio_file));
-        StartPlaylist(slot);
+        if (joining) {
+            slot.playlist_cursor = left_playlist_cursor_;
+            OnMediaEvent(kMediaEventComplete);
+        } else {
+            StartPlaylist(slot);
+        }
         // The sound items' master level from the user's volume and mute.
         if (audio_) {
             RereadSoundSettings();
@@ -245,8 +251,10 @@ void SceneDriver::OnDeviceDestroyed() {
         return;
     SceneSlot& slot = *current_;
     if (slot.slide_show) {
-        if (auto position = slot.slide_show->Position())
+        if (auto position = slot.slide_show->Position()) {
             left_at_ = position;
+            left_playlist_cursor_ = slot.playlist_cursor;
+        }
     }
     Unload(slot);
     slot.splash = ScreenQuad{};

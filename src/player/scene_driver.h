@@ -90,7 +90,8 @@ public:
     // The selected unit's device goes for good (its context was reset, or the monitors
     // changed): everything the unit made on it goes now, while its window is still there.
     // The unit then starts again with the splash and the load on its next device, and its
-    // show goes on at the slide it was showing.
+    // show goes on at the slide it was showing; the background music, stopped with the
+    // device, goes on with the next file of the list, as after a device loss.
     void OnDeviceDestroyed();
     // Code 1: the background audio file finished; the playlist moves on. Others are ignored.
     void OnMediaEvent(int code);
@@ -145,7 +146,9 @@ private:
     std::shared_ptr<const ModuleSearch> search_;
     std::shared_ptr<const DocumentFile> file_;
     bool file_tried_ = false;
+    // Where the last unit to lose its device left the show and its playlist.
     std::optional<ShowPosition> left_at_;
+    std::size_t left_playlist_cursor_ = 0;
     std::optional<std::uint32_t> error_;
     std::string error_message_;
     SoundSettingsReader sound_settings_reader_;

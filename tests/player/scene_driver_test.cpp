@@ -363,6 +363,34 @@ TEST_F(SceneDriverTest, AUnitOnANewDeviceGoesOnAtTheSlideItWasShowing) {
     }
 }
 
+// The music stops with a device; a unit loaded again on the next one goes on with the next
+// file of the list (as after a device loss), not with the first, and wraps after the last.
+TEST_F(SceneDriverTest, AfterANewDeviceThePlaylistGoesOnWithTheNextFile) {
+    SceneDriver driver(DocumentSource::File(Write("audio3.vlx", DocumentBytes(1, 3))), {});
+    const SceneSlot& slot = driver.Slot(0);
+    auto device = Device(64, 36);
+    for (int i = 0; i < 3; ++i)
+        Frame(driver, *device, 0);
+    ASSERT_EQ(slot.playlist_cursor, 1u);  // the first file plays
+    driver.OnMediaEvent(1);
+    ASSERT_EQ(slot.playlist_cursor, 2u);  // the second
+    // clang-format off
+    const std::size_t cursor_after_reload[] = {
+        3,  // the third file
+        1,  // after the last, the first
+        2,
+    };
+    // clang-format on
+    for (const std::size_t expected : cursor_after_reload) {
+        driver.SelectRenderUnit(0, *device);
+        driver.OnDeviceDestroyed();
+        device = Device(64, 36);
+        for (int i = 0; i < 3; ++i)
+            Frame(driver, *device, 1);
+        EXPECT_EQ(slot.playlist_cursor, expected);
+    }
+}
+
 TEST_F(SceneDriverTest, ModuleCarriesTheDocumentAndItsOwnSplash) {
     const auto pe = testing::BuildPe({{u"VLX", 107, DocumentBytes(1, 0)}, {u"VLX", 5, TinyBmp()}});
     auto device = Device(64, 36);
