@@ -41,6 +41,8 @@ struct CD3DScreensaver::RenderUnit {
     bool scalable = false;
     std::unique_ptr<gfx::Device> device;
     bool created = false, restored = false;
+    // Once told, a reset is kept: the driver may say so only once.
+    bool context_lost = false;
 };
 
 namespace {
@@ -56,6 +58,14 @@ void SetIdlePriority() {
 
 float Seconds(Clock::duration d) {
     return std::chrono::duration<float>(d).count();
+}
+
+// Test hook: with VELLUMO_TEST_CONTEXT_RESET=FILE, every unit's context counts as reset at
+// the first frame that finds FILE, as after a GPU reset, which no software renderer can be
+// made to do. The file is removed, so that the test knows the frame has come.
+bool TestContextResetDue() {
+    static const char* const path = std::getenv("VELLUMO_TEST_CONTEXT_RESET");
+    return path != nullptr && ::unlink(path) == 0;
 }
 
 // Mesa's software rasteriser where the monitor's "Disable Hardware" is set.
@@ -571,8 +581,11 @@ void CD3DScreensaver::WindowProc(const WindowEvent& e) {
             break;
         case Kind::FocusLost:
             // Focus moving between our own windows is no deactivation; decide once the
-            // queue shows whether another of ours got it.
-            if (had_focus_) {
+            // queue shows whether another of ours got it. A window closed as the monitors
+            // changed says it lost the focus after it is gone: that is none either.
+            if (had_focus_ && std::any_of(monitors_.begin(), monitors_.end(), [&](const auto& m) {
+                    return m->window && m->window->Id() == e.window;
+                })) {
                 focus_pending_loss_ = true;
             }
             break;
@@ -611,10 +624,16 @@ void CD3DScreensaver::RenderFrame() {
     AdvanceScene();
     UpdateFrameStats();
     ++frames_total_;
+    if (TestContextResetDue()) {
+        for (auto& u : units_) {
+            u->context_lost = true;
+        }
+    }
     for (int i = 0; i < int(units_.size()) && !error_mode_; ++i) {
         SelectUnit(i);
         RenderUnit& u = *units_[std::size_t(i)];
-        if (u.device->WasReset()) {
+        u.context_lost = u.context_lost || u.device->WasReset();
+        if (u.context_lost) {
             // The context is gone: the lost path, then a new device on the same window.
             Warn("the GL context was reset; restoring");
             OnDisplaysChanged();
@@ -723,11 +742,24 @@ void CD3DScreensaver::OnDisplaysChanged() {
                 monitors_[i]->window->MoveTo(current[i].bounds);
             }
         }
+        // A monitor with another mode: the scene is drawn at its new size, not stretched
+        // from the old one.
+        for (const auto& u : units_) {
+            const platform::Rect& b = monitors_[std::size_t(u->monitor)]->desc.bounds;
+            if (!u->scalable ||
+                (u->width == std::uint32_t(b.width) && u->height == std::uint32_t(b.height))) {
+                continue;
+            }
+            u->width = std::uint32_t(std::max(1, b.width));
+            u->height = std::uint32_t(std::max(1, b.height));
+            u->device->ResizeBackBuffer(render_scale_.Apply(u->width),
+                                        render_scale_.Apply(u->height));
+        }
     }
     // ...and the reset path; a unit whose context was reset gets a new device.
     for (int i = 0; i < int(units_.size()); ++i) {
         RenderUnit& u = *units_[std::size_t(i)];
-        if (u.device->WasReset()) {
+        if (u.context_lost || u.device->WasReset()) {
             SelectUnit(i);
             if (u.created) {
                 DestroyDeviceResources();

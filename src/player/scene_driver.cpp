@@ -200,10 +200,18 @@ void SceneDriver::LoadSlot(SceneSlot& slot) {
         slot.slide_show->Prepare();
         ReportLayersNotPlayed(*slot.slide_show);
         slot.slide_show->SetPicturePosition(static_cast<std::int32_t>(settings_.picture_position));
+        const auto joining = JoiningPosition(slot);
+        if (joining)
+            slot.slide_show->ResumeAt(*joining);
         slot.music.clear();
         for (const auto& audio_file : slot.slide_show->audio_files)
             slot.music.push_back(MusicSourceOf(*audio_file));
-        StartPlaylist(slot);
+        if (joining) {
+            slot.playlist_cursor = left_playlist_cursor_;
+            OnMediaEvent(kMediaEventComplete);
+        } else {
+            StartPlaylist(slot);
+        }
         // The sound items' master level from the user's volume and mute.
         if (audio_) {
             RereadSoundSettings();
@@ -228,6 +236,34 @@ void SceneDriver::Unload(SceneSlot& slot) {
     if (CurrentDocResManager() == slot.resource_manager.get())
         SetCurrentDocResManager(nullptr);
     slot.resource_manager.reset();
+}
+
+std::optional<ShowPosition> SceneDriver::JoiningPosition(const SceneSlot& loaded) const {
+    // Every unit plays the same show on the same clock, so any running one tells.
+    for (const SceneSlot& slot : slots_) {
+        if (&slot != &loaded && slot.slide_show) {
+            if (auto position = slot.slide_show->Position())
+                return position;
+        }
+    }
+    return left_at_;
+}
+
+void SceneDriver::OnDeviceDestroyed() {
+    if (!current_)
+        return;
+    SceneSlot& slot = *current_;
+    if (slot.slide_show) {
+        if (auto position = slot.slide_show->Position()) {
+            left_at_ = position;
+            left_playlist_cursor_ = slot.playlist_cursor;
+        }
+    }
+    Unload(slot);
+    slot.splash = ScreenQuad{};
+    if (slot.own_resources)
+        slot.own_resources->Clear();
+    slot.loaded = slot.splash_drawn = false;
 }
 
 void SceneDriver::OnDeviceLost() {

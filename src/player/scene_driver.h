@@ -20,10 +20,10 @@
 #include "scene/image_metrics.h"
 #include "scene/screen_context.h"
 #include "scene/screen_quad.h"  // ScreenQuad, shared with the slide show's fade overlay
+#include "scene/slide_show.h"
 
 namespace vellumo {
 
-class VL_SlideShow_Light;
 class VL_DocResManager;
 class VL_MediaCache;
 class ModuleSearch;
@@ -87,6 +87,12 @@ public:
     // The device's objects go (the slides release theirs) and come back.
     void OnDeviceLost();
     void OnDeviceReset();
+    // The selected unit's device goes for good (its context was reset, or the monitors
+    // changed): everything the unit made on it goes now, while its window is still there.
+    // The unit then starts again with the splash and the load on its next device, and its
+    // show goes on at the slide it was showing; the background music, stopped with the
+    // device, goes on with the next file of the list, as after a device loss.
+    void OnDeviceDestroyed();
     // Code 1: the background audio file finished; the playlist moves on. Others are ignored.
     void OnMediaEvent(int code);
 
@@ -124,6 +130,9 @@ private:
     void DrawSplash(SceneSlot& slot);
     void LoadSlot(SceneSlot& slot);
     void Unload(SceneSlot& slot);
+    // Where a unit that has just loaded joins the show: where another unit's show is, else
+    // where the last unit to lose its device left it; empty for a show that starts now.
+    std::optional<ShowPosition> JoiningPosition(const SceneSlot& loaded) const;
     void Fail(std::string message);
     void StartPlaylist(SceneSlot& slot);
     void StartFileAtCursor(SceneSlot& slot);
@@ -141,6 +150,9 @@ private:
     std::shared_ptr<const DocumentFile> file_;
     bool file_tried_ = false;
     bool pictures_on_demand_ = true;
+    // Where the last unit to lose its device left the show and its playlist.
+    std::optional<ShowPosition> left_at_;
+    std::size_t left_playlist_cursor_ = 0;
     std::optional<std::uint32_t> error_;
     std::string error_message_;
     SoundSettingsReader sound_settings_reader_;

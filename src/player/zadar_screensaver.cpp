@@ -86,6 +86,11 @@ std::uint32_t CZadarScreensaver::OnDeviceLost() {
     return 0;
 }
 
+std::uint32_t CZadarScreensaver::DestroyDeviceResources() {
+    driver_->OnDeviceDestroyed();
+    return 0;
+}
+
 std::uint32_t CZadarScreensaver::AdvanceScene() {
     driver_->PollMediaEvents();  // the background music's finished events, once per frame
     return 0;

@@ -20,6 +20,7 @@ public:
     std::uint32_t AdvanceScene() override;
     std::uint32_t RenderScene() override;
     std::uint32_t OnDeviceLost() override;
+    std::uint32_t DestroyDeviceResources() override;
     void OnMediaEvent(int code) override;
 
 private:

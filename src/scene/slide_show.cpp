@@ -139,6 +139,24 @@ void VL_SlideShow_Light::Start(float time) {
     current_slide_->SetUp();
 }
 
+std::optional<ShowPosition> VL_SlideShow_Light::Position() const {
+    const auto at = std::find(slides.begin(), slides.end(), current_slide_);
+    if (current_slide_ == nullptr || at == slides.end())
+        return std::nullopt;
+    return ShowPosition{std::size_t(at - slides.begin()), slide_start_, next_index_};
+}
+
+void VL_SlideShow_Light::ResumeAt(const ShowPosition& position) {
+    if (position.slide >= slides.size())
+        return;
+    current_index_ = position.slide;
+    current_slide_ = slides[current_index_];
+    slide_start_ = position.slide_start;
+    next_index_ = position.next_index < slides.size() ? position.next_index : 0;
+    ShowPictures(current_index_, next_index_);
+    current_slide_->SetUp();
+}
+
 void VL_SlideShow_Light::MakeFadeOverlay() {
     gfx::Device* device = gfx::CurrentDevice();
     if (device == nullptr)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,14 @@
 #include "sound/audio_file.h"
 
 namespace vellumo {
+
+// Where a running show is: the slide on screen (its index), when its timing began and which
+// slide follows it. A show loaded again (on a new device) goes on from here.
+struct ShowPosition {
+    std::size_t slide = 0;
+    float slide_start = 0;
+    std::uint32_t next_index = 1;
+};
 
 // The document root: the slides, shown one after another, and the background audio files,
 // played one after another.
@@ -55,6 +64,12 @@ public:
     // The current slide's layer is placed for the back buffer's size (which may have
     // changed) and restores its device states; its pictures are made if any were let go.
     void RestartCurrentSlide();
+
+    // Empty before the show starts.
+    std::optional<ShowPosition> Position() const;
+    // Sets up the slide at `position` instead of starting from the first; the next Advance
+    // goes on from there. Nothing for a position past the slides.
+    void ResumeAt(const ShowPosition& position);
 
     const std::shared_ptr<VL_SlideContainer>& CurrentSlide() const { return current_slide_; }
     float SlideStart() const { return slide_start_; }

@@ -826,4 +826,338 @@ TEST(WindowTest, FullScreenWithoutASceneUsesTheChosenOne) {
     std::filesystem::remove_all(config);
 }
 
+// ---- Monitors and contexts that change in mid-run ----
+
+template <class Done>
+bool WaitUntil(Done done, std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+struct Placed {
+    int x, y, width, height;
+    bool operator==(const Placed&) const = default;
+};
+
+std::string Describe(const std::vector<Placed>& windows) {
+    std::string text;
+    for (const Placed& p : windows)
+        text += std::to_string(p.width) + "x" + std::to_string(p.height) + "+" +
+                std::to_string(p.x) + "+" + std::to_string(p.y) + " ";
+    return text.empty() ? "no window" : text;
+}
+
+// Where the program's windows are on the desktop, from left to right.
+std::vector<Placed> Placements(XServer& x) {
+    std::vector<Placed> placed;
+    for (const ::Window w : x.FindWindows("Vellumo")) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(x.X(), w, &a) || a.map_state != IsViewable)
+            continue;
+        ::Window child;
+        int rx = 0, ry = 0;
+        XTranslateCoordinates(x.X(), w, DefaultRootWindow(x.X()), 0, 0, &rx, &ry, &child);
+        placed.push_back({rx, ry, a.width, a.height});
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.x < b.x; });
+    return placed;
+}
+
+// Which slide of a document of coloured slides a window shows, by its four corners: the
+// splash leaves them black, and a slide stretched over the window colours them all.
+enum class Shown { Neither, Red, Green, Blue };
+
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+Shown SlideShown(Display* x, ::Window w) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x, w, &a) || a.width < 32 || a.height < 32)
+        return Shown::Neither;
+    // A window that is no longer on the screen (the layout is changing) cannot be read: X
+    // refuses, and that is no failure of the test.
+    XSync(x, False);
+    auto* previous = XSetErrorHandler(IgnoreXError);
+    struct Restore {
+        Display* x;
+        XErrorHandler handler;
+        ~Restore() {
+            XSync(x, False);
+            XSetErrorHandler(handler);
+        }
+    } restore{x, previous};
+    int red = 0, green = 0, blue = 0;
+    for (const auto& [px, py] :
+         {std::pair{8, 8}, {a.width - 8, 8}, {8, a.height - 8}, {a.width - 8, a.height - 8}}) {
+        XImage* image = XGetImage(x, w, px, py, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return Shown::Neither;
+        const unsigned long p = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        red += r > 200 && g < 60 && b < 60;
+        green += g > 200 && r < 60 && b < 60;
+        blue += b > 200 && r < 60 && g < 60;
+    }
+    return red == 4     ? Shown::Red
+           : green == 4 ? Shown::Green
+           : blue == 4  ? Shown::Blue
+                        : Shown::Neither;
+}
+
+// Waits until every window shows the slide of colour `wanted`; true when it came. A window
+// showing the first slide (red) meanwhile sets *first_seen.
+bool WaitForSlide(XServer& x, Shown wanted, std::chrono::milliseconds limit, bool* first_seen) {
+    return WaitUntil(
+        [&] {
+            const auto windows = x.FindWindows("Vellumo");
+            bool all = !windows.empty();
+            for (const ::Window w : windows) {
+                const Shown shown = SlideShown(x.X(), w);
+                *first_seen = *first_seen || shown == Shown::Red;
+                all = all && shown == wanted;
+            }
+            return all;
+        },
+        limit);
+}
+
+// One --stats report: each screen's frame rate and back buffer size.
+struct ScreenReport {
+    int screen;
+    double rate;
+    int width, height;
+    bool operator==(const ScreenReport&) const = default;
+};
+
+std::vector<std::vector<ScreenReport>> StatsReports(const std::filesystem::path& err) {
+    std::ifstream in(err);
+    std::vector<std::vector<ScreenReport>> reports;
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto at = line.find("stats: screen ");
+        const auto size = line.find("render scale ");
+        if (at == std::string::npos || size == std::string::npos)
+            continue;
+        ScreenReport r{};
+        if (std::sscanf(line.c_str() + at, "stats: screen %d: %lf", &r.screen, &r.rate) != 2 ||
+            std::sscanf(line.c_str() + line.find('(', size), "(%dx%d)", &r.width, &r.height) != 2)
+            continue;
+        if (r.screen == 1 || reports.empty())
+            reports.emplace_back();
+        reports.back().push_back(r);
+    }
+    return reports;
+}
+
+// Waits for a report after the first `after` in which the screens have these sizes, in
+// order (at most these under the adaptive render scale), and every one drew frames.
+enum class Scale { Fixed, Adaptive };
+bool WaitForDrawingScreens(const std::filesystem::path& err, std::size_t after,
+                           const std::vector<Placed>& screens, Scale scale = Scale::Fixed,
+                           std::chrono::milliseconds limit = 30000ms) {
+    return WaitUntil(
+        [&] {
+            const auto reports = StatsReports(err);
+            for (std::size_t i = after; i < reports.size(); ++i) {
+                bool matches = reports[i].size() == screens.size();
+                for (std::size_t s = 0; matches && s < screens.size(); ++s) {
+                    const ScreenReport& r = reports[i][s];
+                    const bool sized =
+                        scale == Scale::Fixed
+                            ? r.width == screens[s].width && r.height == screens[s].height
+                            : r.width > 0 && r.width <= screens[s].width && r.height > 0 &&
+                                  r.height <= screens[s].height;
+                    matches = r.screen == int(s) + 1 && r.rate > 0 && sized;
+                }
+                if (matches)
+                    return true;
+            }
+            return false;
+        },
+        limit);
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Slides of one colour each (by default a red one of 4 s, then a green one that lasts), the
+// picture stretched over each window.
+struct ColourRun {
+    std::filesystem::path dir, config, err, document;
+    explicit ColourRun(const std::string& tag,
+                       const std::vector<vellumo::testing::ColourSlide>& slides = {
+                           {.argb = 0xFFFF0000u, .seconds = 4},
+                           {.argb = 0xFF00FF00u, .seconds = 100000}}) {
+        const auto temp = std::filesystem::temp_directory_path();
+        const auto pid = std::to_string(getpid());
+        dir = temp / ("vellumo-test-" + tag + "-" + pid);
+        config = temp / ("vellumo-test-config-" + pid);
+        err = dir / "stderr";
+        std::filesystem::create_directories(dir);
+        std::filesystem::create_directories(config / "vellumo");
+        std::ofstream(config / "vellumo" / "settings.ini") << "[Screensaver]\n\"PicPos\"=0\n";
+        document = vellumo::testing::WriteColourSlidesDocument(dir, slides);
+    }
+    ~ColourRun() {
+        std::filesystem::remove_all(dir);
+        std::filesystem::remove_all(config);
+    }
+    int OpenErr() const { return open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600); }
+};
+
+// Monitors switched off, on again and given another mode while the show runs: the windows
+// follow the layout, every one goes on drawing, and the show goes on at the slide it was at
+// (the green one), on old monitors and new ones alike; none starts again from the red one.
+TEST(WindowTest, MonitorsChangedInMidRunGetWindowsThatFollowAndGoOnAtTheSlide) {
+    std::string why;
+    auto x = StartTwoMonitors(&why);
+    if (!x) {
+        GTEST_SKIP() << "Xorg with the dummy driver cannot start here: " << why;
+    }
+    ColourRun run("monitors");
+    const int err_fd = run.OpenErr();
+    ASSERT_GE(err_fd, 0);
+    Vellumo v(*x, {"/s", "--stats=1", "--render-scale", "1", run.document.string()}, {}, err_fd);
+    close(err_fd);
+
+    using Commands = std::vector<std::vector<std::string>>;
+    struct Step {
+        std::string label;
+        Commands xrandr;
+        std::vector<Placed> windows;
+    } steps[] = {
+        {"two monitors", {}, {{0, 0, 1280, 720}, {1280, 0, 1280, 720}}},
+        {"the second switched off",
+         {{"xrandr", "--output", "DUMMY1", "--off"}},
+         {{0, 0, 1280, 720}}},
+        {"the second switched on again",
+         {{"xrandr", "--output", "DUMMY1", "--mode", "1280x720", "--pos", "1280x0"}},
+         {{0, 0, 1280, 720}, {1280, 0, 1280, 720}}},
+        {"the first given a larger mode",
+         {{"xrandr", "--fb", "3200x1080"},
+          {"xrandr", "--addmode", "DUMMY0", "1920x1080"},
+          {"xrandr", "--output", "DUMMY0", "--mode", "1920x1080", "--pos", "0x0", "--output",
+           "DUMMY1", "--pos", "1920x0"}},
+         {{0, 0, 1920, 1080}, {1920, 0, 1280, 720}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        const std::size_t reports_before = StatsReports(run.err).size();
+        for (const auto& command : step.xrandr)
+            ASSERT_EQ(x->Run(command), 0) << command.back();
+        const auto changed = Clock::now();
+        std::vector<Placed> placed;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                placed = Placements(*x);
+                return placed == step.windows;
+            },
+            20000ms))
+            << "windows at " << Describe(placed) << "for " << Describe(step.windows);
+        const auto followed = Clock::now();
+        bool first_seen = false;
+        // The first step waits for the show to reach its second slide; later ones may not
+        // show the first slide again on any window.
+        EXPECT_TRUE(WaitForSlide(*x, Shown::Green, 60000ms, &first_seen))
+            << "the second slide is not on every window";
+        if (&step != &steps[0]) {
+            EXPECT_FALSE(first_seen) << "the show started again from its first slide";
+            const auto ms = [&](Clock::time_point t) {
+                return static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(t - changed).count());
+            };
+            std::printf("%s: windows placed after %lld ms, the slide back after %lld ms\n",
+                        step.label.c_str(), ms(followed), ms(Clock::now()));
+        }
+        EXPECT_TRUE(WaitForDrawingScreens(run.err, reports_before, step.windows))
+            << "no report of every monitor drawing at its size:\n"
+            << ReadAll(run.err);
+        ASSERT_FALSE(v.Wait(0ms)) << ReadAll(run.err);
+    }
+    kill(v.Pid(), SIGTERM);
+    EXPECT_EQ(v.Wait(kSignalSlack), std::optional<int>(0)) << ReadAll(run.err);
+}
+
+// A context reset (the test hook stands in for the GPU's) gives the unit a new device: the
+// scene is loaded again on it and goes on at the slide that was playing, whether the frames
+// come from the display's GL driver or from the software rasteriser. The demo scene, whose
+// effects and fonts are made on the device too, goes on drawing while the render scale
+// follows the machine (each change makes its targets again) and ends cleanly.
+TEST(WindowTest, AContextResetInMidRunGoesOnAtTheSlideThatWasPlaying) {
+    struct Case {
+        const char* label;
+        bool software;
+        bool demo;  // the built-in demo instead of the red-then-green document
+    } cases[] = {
+        {"driver context", false, false},
+        {"software context", true, false},
+        {"the demo scene", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto x = StartXvfb();
+        ASSERT_TRUE(x);
+        // Red for 4 s, green for 8 s, then blue: the reset comes during the green slide.
+        ColourRun run("reset", {{.argb = 0xFFFF0000u, .seconds = 4},
+                                {.argb = 0xFF00FF00u, .seconds = 8},
+                                {.argb = 0xFF0000FFu, .seconds = 100000}});
+        if (c.software) {
+            std::ofstream(run.config / "vellumo" / "settings.ini", std::ios::app)
+                << "[Screen 1]\n\"Disable Hardware\"=1\n";
+        }
+        const auto trigger = run.dir / "reset-now";
+        const int err_fd = run.OpenErr();
+        ASSERT_GE(err_fd, 0);
+        std::vector<std::string> args = {"/s", "--stats=1"};
+        if (!c.demo)
+            args.insert(args.end(), {"--render-scale", "1", run.document.string()});
+        const Scale scale = c.demo ? Scale::Adaptive : Scale::Fixed;
+        Vellumo v(*x, args, {"VELLUMO_TEST_CONTEXT_RESET=" + trigger.string()}, err_fd);
+        close(err_fd);
+        ASSERT_EQ(x->WaitForWindows("Vellumo", 1).size(), 1u);
+        bool first_seen = false;
+        if (c.demo) {
+            // Its third second: the splash and the load are behind it. The load may take long
+            // on a busy machine: the program runs at idle priority.
+            ASSERT_TRUE(WaitForDrawingScreens(run.err, 2, {{0, 0, 1280, 720}}, scale, 90000ms))
+                << ReadAll(run.err);
+        } else {
+            ASSERT_TRUE(WaitForSlide(*x, Shown::Green, 60000ms, &first_seen)) << ReadAll(run.err);
+        }
+
+        const std::size_t reports_before = StatsReports(run.err).size();
+        std::ofstream(trigger).put('\n');
+        ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(trigger); }, 10000ms))
+            << "the reset was not taken";
+        if (!c.demo) {
+            // The green slide again, then in its time the blue one, drawn on the new device
+            // from the scene loaded again.
+            first_seen = false;
+            EXPECT_TRUE(WaitForSlide(*x, Shown::Green, 30000ms, &first_seen));
+            EXPECT_TRUE(WaitForSlide(*x, Shown::Blue, 30000ms, &first_seen));
+            EXPECT_FALSE(first_seen) << "the show started again from its first slide";
+        }
+        // A few seconds of frames after it: the demo's slides draw with what was made again.
+        EXPECT_TRUE(WaitForDrawingScreens(run.err, reports_before + (c.demo ? 8 : 1),
+                                          {{0, 0, 1280, 720}}, scale))
+            << ReadAll(run.err);
+        ASSERT_FALSE(v.Wait(0ms)) << ReadAll(run.err);
+        EXPECT_EQ(Placements(*x), (std::vector<Placed>{{0, 0, 1280, 720}}));
+        kill(v.Pid(), SIGTERM);
+        EXPECT_EQ(v.Wait(kSignalSlack), std::optional<int>(0));
+        const std::string err = ReadAll(run.err);
+        EXPECT_NE(err.find("the GL context was reset; restoring"), std::string::npos) << err;
+    }
+}
+
 }  // namespace

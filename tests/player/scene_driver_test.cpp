@@ -287,6 +287,110 @@ TEST_F(SceneDriverTest, FinishedAudioMovesThePlaylistOnAndWraps) {
     EXPECT_EQ(slot.playlist_cursor, 1u);
 }
 
+// A unit whose device goes for good (a context reset, monitors that came or went) loads its
+// scene again on the next one, and the show goes on at the slide it was at, not at the first.
+// Slides of the fixture last 12 s each (fades of 1 s around 10 s): at 20 s the second is on,
+// having begun at 12 s.
+TEST_F(SceneDriverTest, AUnitOnANewDeviceGoesOnAtTheSlideItWasShowing) {
+    // clang-format off
+    struct Case {
+        std::string name;
+        int units_before;
+        std::vector<int> destroyed;  // units whose device goes at 20 s
+        int units_after;
+    } cases[] = {
+        {.name = "context reset of the one unit", .units_before = 1, .destroyed = {0},    .units_after = 1},
+        {.name = "second monitor unplugged",      .units_before = 2, .destroyed = {0, 1}, .units_after = 1},
+        {.name = "third monitor plugged in",      .units_before = 2, .destroyed = {0, 1}, .units_after = 3},
+        {.name = "a unit joins a running show",   .units_before = 1, .destroyed = {},     .units_after = 2},
+    };
+    // clang-format on
+    const auto path = Write("three.vlx", DocumentBytes(3, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneDriver driver(DocumentSource::File(path), {});
+        std::vector<std::unique_ptr<gfx::Device>> devices;
+        for (int unit = 0; unit < c.units_before; ++unit)
+            devices.push_back(Device(64, 36));
+        const auto frame = [&](float time) {
+            for (std::size_t unit = 0; unit < devices.size(); ++unit) {
+                driver.SelectRenderUnit(int(unit), *devices[unit]);
+                driver.RenderScene(time);
+            }
+        };
+        frame(0);  // the splash
+        frame(0);  // the load
+        for (int second = 0; second <= 20; ++second)
+            frame(float(second));
+        const auto& show = *driver.Slot(0).slide_show;
+        ASSERT_EQ(show.CurrentSlide(), show.slides[1]);
+        ASSERT_EQ(show.SlideStart(), 12.0f);
+
+        std::vector<std::weak_ptr<gfx::Texture>> old_splashes;
+        for (const int unit : c.destroyed) {
+            old_splashes.push_back(driver.Slot(unit).splash.texture);
+            driver.SelectRenderUnit(unit, *devices[std::size_t(unit)]);
+            driver.OnDeviceDestroyed();
+            EXPECT_FALSE(driver.Slot(unit).slide_show);
+            EXPECT_FALSE(driver.Slot(unit).resource_manager);
+        }
+        for (const int unit : c.destroyed)
+            devices[std::size_t(unit)].reset();
+        recording_->Clear();  // its snapshots of the device states hold textures too
+        for (const auto& splash : old_splashes)
+            EXPECT_TRUE(splash.expired()) << "nothing made on a device outlives it";
+        devices.resize(std::size_t(c.units_after));
+        for (auto& device : devices)
+            if (!device)
+                device = Device(64, 36);
+
+        // The splash, the load, the show.
+        for (const float time : {20.1f, 20.2f, 20.3f})
+            frame(time);
+        for (int unit = 0; unit < c.units_after; ++unit) {
+            SCOPED_TRACE("unit " + std::to_string(unit));
+            const auto& now = *driver.Slot(unit).slide_show;
+            EXPECT_EQ(now.CurrentSlide(), now.slides[1]);
+            EXPECT_EQ(now.SlideStart(), 12.0f);
+            EXPECT_EQ(now.NextIndex(), 2u);
+        }
+        // And it moves on when that slide ends, at 24 s.
+        frame(24.5f);
+        for (int unit = 0; unit < c.units_after; ++unit) {
+            const auto& now = *driver.Slot(unit).slide_show;
+            EXPECT_EQ(now.CurrentSlide(), now.slides[2]) << "unit " << unit;
+        }
+    }
+}
+
+// The music stops with a device; a unit loaded again on the next one goes on with the next
+// file of the list (as after a device loss), not with the first, and wraps after the last.
+TEST_F(SceneDriverTest, AfterANewDeviceThePlaylistGoesOnWithTheNextFile) {
+    SceneDriver driver(DocumentSource::File(Write("audio3.vlx", DocumentBytes(1, 3))), {});
+    const SceneSlot& slot = driver.Slot(0);
+    auto device = Device(64, 36);
+    for (int i = 0; i < 3; ++i)
+        Frame(driver, *device, 0);
+    ASSERT_EQ(slot.playlist_cursor, 1u);  // the first file plays
+    driver.OnMediaEvent(1);
+    ASSERT_EQ(slot.playlist_cursor, 2u);  // the second
+    // clang-format off
+    const std::size_t cursor_after_reload[] = {
+        3,  // the third file
+        1,  // after the last, the first
+        2,
+    };
+    // clang-format on
+    for (const std::size_t expected : cursor_after_reload) {
+        driver.SelectRenderUnit(0, *device);
+        driver.OnDeviceDestroyed();
+        device = Device(64, 36);
+        for (int i = 0; i < 3; ++i)
+            Frame(driver, *device, 1);
+        EXPECT_EQ(slot.playlist_cursor, expected);
+    }
+}
+
 TEST_F(SceneDriverTest, ModuleCarriesTheDocumentAndItsOwnSplash) {
     const auto pe = testing::BuildPe({{u"VLX", 107, DocumentBytes(1, 0)}, {u"VLX", 5, TinyBmp()}});
     auto device = Device(64, 36);

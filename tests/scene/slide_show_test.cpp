@@ -250,6 +250,46 @@ TEST_F(SlideShowTest, ThreeSlidesSwitchAfterElevenSecondsThenEveryTwelve) {
     }
 }
 
+// A show loaded again takes the position of the one it replaces: the same slide, timing and
+// successor, so the switches come when they would have; a position past the slides leaves
+// the show to start from its first.
+TEST_F(SlideShowTest, AShowResumedAtAPositionSwitchesWhenTheOriginalWould) {
+    // clang-format off
+    struct Case {
+        ShowPosition position;
+        float first_frame;         // of the resumed show
+        std::size_t slide_then;    // after that frame
+        float switch_after;        // the next switch comes in the first frame after this
+        std::size_t slide_after;
+    } cases[] = {
+        {.position = {1, 12, 2}, .first_frame = 20, .slide_then = 1, .switch_after = 24, .slide_after = 2},
+        {.position = {2, 24, 0}, .first_frame = 30, .slide_then = 2, .switch_after = 36, .slide_after = 0},
+        {.position = {5, 24, 0}, .first_frame = 30, .slide_then = 0, .switch_after = 41, .slide_after = 1},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position.slide);
+        VL_SlideShow_Light show;
+        for (int i = 0; i < 3; ++i)
+            show.slides.push_back(Slide(1, 10, 1));
+        show.Prepare();
+        EXPECT_FALSE(show.Position()) << "no position before the show starts";
+        show.ResumeAt(c.position);
+        show.Advance(c.first_frame);
+        EXPECT_EQ(IndexOf(show), c.slide_then);
+        if (c.slide_then == c.position.slide) {
+            ASSERT_TRUE(show.Position());
+            EXPECT_EQ(show.Position()->slide, c.position.slide);
+            EXPECT_EQ(show.Position()->slide_start, c.position.slide_start);
+            EXPECT_EQ(show.Position()->next_index, c.position.next_index);
+        }
+        show.Advance(c.switch_after);
+        EXPECT_EQ(IndexOf(show), c.slide_then);
+        show.Advance(c.switch_after + 0.5f);
+        EXPECT_EQ(IndexOf(show), c.slide_after);
+    }
+}
+
 TEST_F(SlideShowTest, OverlayAlphaIs127InTheMiddleOfATwoSecondFadeIn) {
     VL_SlideShow_Light show;
     show.slides = {Slide(2, 10, 2), Slide(2, 10, 2)};
@@ -687,6 +727,14 @@ TEST_F(SlideShowTest, PicturesAreMadeForThePlayingSlideAndLetGoWhenNoLongerNeede
     show.ReleaseDeviceResources();
     show.RestartCurrentSlide();
     EXPECT_FALSE(manager.HeldBack(a));
+
+    // A show resumed elsewhere (a unit on a new device) makes that slide's pictures and lets
+    // go of those of the slide it left.
+    ASSERT_EQ(IndexOf(show), 0u);
+    show.ResumeAt(ShowPosition{.slide = 1, .slide_start = t, .next_index = 2});
+    EXPECT_FALSE(manager.HeldBack(b));
+    EXPECT_TRUE(manager.HeldBack(a));
+    EXPECT_EQ(show.CurrentSlide()->image_layer->ImageWidth(), 5u);
 }
 
 // ---- The fade on llvmpipe, in a document written and read back ----

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/dpms.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
@@ -346,7 +347,51 @@ VideoSystem::~VideoSystem() {
     SDL_Quit();
 }
 
+namespace {
+
+// The active monitors as the X server has them now. SDL 2 learns only of outputs plugged in
+// or out; a monitor switched off or given another mode keeps its old place in SDL's list.
+// Empty where the server has no RandR 1.5.
+std::vector<MonitorDesc> RandrMonitors(Display* d, int max) {
+    std::vector<MonitorDesc> monitors;
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(d, &event_base, &error_base) || !XRRQueryVersion(d, &major, &minor) ||
+        major * 100 + minor < 105) {
+        return monitors;
+    }
+    int count = 0;
+    XRRMonitorInfo* info = XRRGetMonitors(d, DefaultRootWindow(d), True, &count);
+    if (!info) {
+        return monitors;
+    }
+    for (int i = 0; i < count && int(monitors.size()) < max; ++i) {
+        const XRRMonitorInfo& m = info[i];
+        if (m.width <= 0 || m.height <= 0) {
+            continue;
+        }
+        MonitorDesc desc;
+        desc.bounds = {m.x, m.y, m.width, m.height};
+        char* name = m.name != 0 ? XGetAtomName(d, m.name) : nullptr;
+        desc.connector = name ? name : ("display " + std::to_string(i));
+        if (name) {
+            XFree(name);
+        }
+        desc.description =
+            desc.connector + " " + std::to_string(m.width) + "x" + std::to_string(m.height);
+        monitors.push_back(std::move(desc));
+    }
+    XRRFreeMonitors(info);
+    return monitors;
+}
+
+}  // namespace
+
 std::vector<MonitorDesc> VideoSystem::Monitors(int max) const {
+    if (x_->display) {
+        if (auto monitors = RandrMonitors(x_->display, max); !monitors.empty()) {
+            return monitors;
+        }
+    }
     std::vector<MonitorDesc> monitors;
     const int count = SDL_GetNumVideoDisplays();
     for (int i = 0; i < count && int(monitors.size()) < max; ++i) {

@@ -40,7 +40,7 @@ struct WindowEvent {
         FocusLost,
         Resized,  // x, y: the new size in pixels
         Exposed,
-        DisplaysChanged,  // a monitor was added or removed
+        DisplaysChanged,  // a monitor was plugged in or out
         Other,
     };
     Kind kind = Kind::Other;
@@ -59,7 +59,8 @@ public:
     VideoSystem(const VideoSystem&) = delete;
     VideoSystem& operator=(const VideoSystem&) = delete;
 
-    // The monitors in the display server's order, at most `max`.
+    // The monitors in the display server's order, at most `max`, as they are at the moment
+    // of the call (a round trip to the X server).
     std::vector<MonitorDesc> Monitors(int max) const;
 
     // The GL renderer of the display, from a hidden probe window ("llvmpipe (...)" for
