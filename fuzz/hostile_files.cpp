@@ -1,6 +1,7 @@
 #include "hostile_files.h"
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,15 @@
 namespace vellumo::fuzzing {
 
 void ReadImage(std::span<const std::uint8_t> bytes) {
+    const auto header = gfx::PeekImage(bytes);
     std::string error;
     const auto decoded = gfx::DecodeImage(bytes, &error);
     if (!decoded)
         return;
+    // A picture held back until its slide comes is sized from its header alone: a header
+    // that reads must give the size the decoder makes.
+    if (header && (header->width != decoded->width || header->height != decoded->height))
+        std::abort();
     const gfx::Image image = gfx::ToImage(*decoded);
     (void)gfx::ScaleImage(image, 7, 5);
 }
