@@ -54,8 +54,10 @@ void JpegExit(j_common_ptr cinfo) {
 
 void JpegSilence(j_common_ptr, int) {}
 
-// Kept apart from C++ objects with destructors: longjmp must not skip any.
-bool DecodeJpegInto(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error) {
+// Kept apart from C++ objects with destructors: longjmp must not skip any. With
+// `header_only`, stops after the header: the size and format, no texels.
+bool DecodeJpegInto(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error,
+                    bool header_only = false) {
     jpeg_decompress_struct cinfo;
     JpegError err;
     cinfo.err = jpeg_std_error(&err.mgr);
@@ -73,9 +75,16 @@ bool DecodeJpegInto(std::span<const uint8_t> bytes, DecodedImage* out, std::stri
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    out->format = Format::X8R8G8B8;
+    if (header_only) {
+        // Without scaling the output is the image's size.
+        out->width = cinfo.image_width;
+        out->height = cinfo.image_height;
+        jpeg_destroy_decompress(&cinfo);
+        return true;
+    }
     cinfo.out_color_space = JCS_EXT_BGRA;  // the memory order of A8R8G8B8 words
     jpeg_start_decompress(&cinfo);
-    out->format = Format::X8R8G8B8;
     out->width = cinfo.output_width;
     out->height = cinfo.output_height;
     out->texels.resize(size_t(out->width) * out->height * 4);
@@ -84,26 +93,6 @@ bool DecodeJpegInto(std::span<const uint8_t> bytes, DecodedImage* out, std::stri
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return true;
-}
-
-bool ReadJpegHeader(std::span<const uint8_t> bytes, uint32_t* width, uint32_t* height) {
-    jpeg_decompress_struct cinfo;
-    JpegError err;
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = JpegExit;
-    err.mgr.emit_message = JpegSilence;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    // Without scaling the output is the image's size.
-    *width = cinfo.image_width;
-    *height = cinfo.image_height;
     jpeg_destroy_decompress(&cinfo);
     return true;
 }
@@ -429,10 +418,11 @@ std::optional<ImageHeader> PeekImage(std::span<const uint8_t> bytes) {
     std::string error;
     ImageHeader header;
     if (starts("\xFF\xD8\xFF")) {
-        header.format = Format::X8R8G8B8;
-        if (!ReadJpegHeader(bytes, &header.width, &header.height)) {
+        DecodedImage jpeg;
+        if (!DecodeJpegInto(bytes, &jpeg, &error, true)) {
             return std::nullopt;
         }
+        header = {jpeg.format, jpeg.width, jpeg.height};
     } else if (starts("\x89PNG\r\n\x1A\n")) {
         png_image image;
         std::memset(&image, 0, sizeof image);

@@ -96,6 +96,21 @@ std::vector<std::array<int, 4>> Pixels(const Image& image) {
     return out;
 }
 
+// The bytes of `image` written as a PNG file by our writer; empty (and a failure) when it
+// cannot be written.
+Bytes WrittenPng(const Image& image) {
+    const auto path = std::filesystem::temp_directory_path() / "vellumo_image_test.png";
+    std::string error;
+    if (!WritePng(path, image, &error)) {
+        ADD_FAILURE() << error;
+        return {};
+    }
+    std::ifstream in(path, std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(path);
+    return bytes;
+}
+
 Image Decode(const Bytes& bytes) {
     std::string error;
     auto decoded = DecodeImage(bytes, &error);
@@ -191,17 +206,15 @@ TEST(ImageDecodeTest, PngRoundTripThroughAFile) {
         image.rgba.insert(image.rgba.end(),
                           {uint8_t(i * 40), uint8_t(255 - i * 40), uint8_t(i), uint8_t(100 + i)});
     }
-    const auto path = std::filesystem::temp_directory_path() / "vellumo_image_test.png";
-    std::string error;
-    ASSERT_TRUE(WritePng(path, image, &error)) << error;
-    std::ifstream in(path, std::ios::binary);
-    const Bytes bytes((std::istreambuf_iterator<char>(in)), {});
-    std::filesystem::remove(path);
+    const Bytes bytes = WrittenPng(image);
+    ASSERT_FALSE(bytes.empty());
     const Image back = Decode(bytes);
     EXPECT_EQ(back.width, 3u);
     EXPECT_EQ(back.height, 2u);
     EXPECT_EQ(back.rgba, image.rgba);
-    EXPECT_FALSE(WritePng(path, Image{}, &error));
+    std::string error;
+    EXPECT_FALSE(WritePng(std::filesystem::temp_directory_path() / "vellumo_image_test.png",
+                          Image{}, &error));
 }
 
 Bytes SolidJpeg(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
@@ -296,13 +309,9 @@ TEST(ImageDecodeTest, PeekingAHeaderGivesTheDecodedSizeAndFormat) {
     const Bytes masks = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0xFF};
     Bytes alpha_bmp = Bmp(1, 1, 32, masks, {1, 2, 3, 4}, 3);
     alpha_bmp[14] = 56;  // a 56-byte header holding the alpha mask
-    Image rgba{3, 2, Bytes(24, 90)};
-    const auto path = std::filesystem::temp_directory_path() / "vellumo_peek_test.png";
+    const Bytes png = WrittenPng(Image{3, 2, Bytes(24, 90)});
+    ASSERT_FALSE(png.empty());
     std::string error;
-    ASSERT_TRUE(WritePng(path, rgba, &error)) << error;
-    std::ifstream in(path, std::ios::binary);
-    const Bytes png((std::istreambuf_iterator<char>(in)), {});
-    std::filesystem::remove(path);
     const DamagedCase readable[] = {
         {"bmp 24 bits, bottom up", Bmp(2, 2, 24, {}, Bytes(16, 7))},
         {"bmp 8 bits, top down", Bmp(3, -2, 8, {0, 0, 0, 0}, Bytes(8, 0))},
