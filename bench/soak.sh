@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The long run: plays the built-in demo, then a document that uses every family, headless for
-# a simulated hour each (160x90, a step of 1/30 s), printing resident memory and the GL
-# objects alive every simulated minute, and fails when either grew by more than 2 % after the
-# first minute. Usage: bench/soak.sh [BUILD_DIR] [SECONDS]
+# a simulated hour each (160x90, a step of 1/30 s), printing the highest resident memory and
+# GL objects alive of every simulated minute, and fails when a minute after the first half
+# rose more than 2 % above the second quarter. Usage: bench/soak.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 build=${1:-build}
 seconds=${2:-3600}

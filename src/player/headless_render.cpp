@@ -51,26 +51,29 @@ float FrameTime(std::int64_t k, double fps) {
 }
 
 // Plays options.soak seconds at the fixed step, with one line on stdout per simulated
-// minute; 0 when memory and GL objects stayed flat after the first minute, 4 when not.
+// minute giving the highest levels of that minute; 0 when they stayed flat after the
+// warm-up, 4 when not.
 int Soak(const HeadlessOptions& options, SceneDriver& driver, gfx::Device& device) {
     const auto steps = static_cast<std::int64_t>(std::ceil(double(options.soak) * options.fps));
     const auto per_minute = std::max<std::int64_t>(1, std::llround(60.0 * options.fps));
     std::vector<SoakSample> samples;
+    SoakSample peak;
     for (std::int64_t k = 1; k <= steps; ++k) {
         const float t = FrameTime(k, options.fps);
         driver.SelectRenderUnit(0, device);
         SetWallClockSceneTime(t);
         driver.RenderScene(t);
         device.Present();
+        const VL_DocResManager* manager = driver.Slot(0).resource_manager.get();
+        KeepHighest(peak, {0, ProcessUsage::Now().resident_bytes, device.renderer().LiveObjects(),
+                           manager ? manager->PicturesOnDevice() : 0});
         if (k % per_minute != 0)
             continue;
-        const VL_DocResManager* manager = driver.Slot(0).resource_manager.get();
-        const SoakSample sample{static_cast<std::uint32_t>(k / per_minute),
-                                ProcessUsage::Now().resident_bytes, device.renderer().LiveObjects(),
-                                manager ? manager->PicturesOnDevice() : 0};
-        samples.push_back(sample);
-        std::printf("%s\n", SoakLine(sample).c_str());
+        peak.minute = static_cast<std::uint32_t>(k / per_minute);
+        samples.push_back(peak);
+        std::printf("%s\n", SoakLine(peak).c_str());
         std::fflush(stdout);
+        peak = {};
     }
     const SoakVerdict verdict = JudgeSoak(samples);
     std::printf("%s\n", verdict.line.c_str());

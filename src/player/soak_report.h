@@ -1,9 +1,13 @@
 #pragma once
 
-// What a long run measures once a simulated minute, and whether it stayed flat: after a
-// warm-up (the first quarter of the run, at least its first minute: the show's first pass
-// through its slides, programs compiled, pictures decoded, the driver's caches filled),
-// neither resident memory nor the GL objects alive may grow by more than a small tolerance.
+// What a long run measures each simulated minute, and whether it stayed flat. A sample holds
+// the highest levels seen during its minute, so that it does not depend on which slide
+// happens to play at the minute's last frame: pictures and a slide's offscreen targets come
+// and go with the slides. After a warm-up (the first quarter of the run, at least its first
+// minute: the show's first pass through its slides, programs compiled, pictures decoded, the
+// driver's caches filled) the levels of the next quarter are the base, and no later minute
+// may rise above the base's highest by more than a small tolerance. A swing between slides
+// stays within the base; a leak climbs past it.
 
 #include <cstdint>
 #include <span>
@@ -15,10 +19,11 @@ struct SoakSample {
     std::uint32_t minute = 0;  // simulated minutes since the start
     std::uint64_t resident_bytes = 0;
     std::uint64_t gl_objects = 0;
-    // Of those, the document's pictures on the device: they come and go with the slides, so
-    // growth is judged on the others.
-    std::uint64_t pictures = 0;
+    std::uint64_t pictures = 0;  // the document's pictures on the device, for the report
 };
+
+// Raises each level of `peak` to that of `now`.
+void KeepHighest(SoakSample& peak, const SoakSample& now);
 
 inline constexpr double kSoakTolerance = 0.02;
 
@@ -31,8 +36,7 @@ struct SoakVerdict {
     std::string line;  // one line for the report
 };
 
-// Compares every sample after the warm-up with the one that ends it; runs of fewer than two
-// samples are flat by default and say so.
+// Runs of fewer than three samples are flat by default and say so.
 SoakVerdict JudgeSoak(std::span<const SoakSample> samples, double tolerance = kSoakTolerance);
 
 }  // namespace vellumo
