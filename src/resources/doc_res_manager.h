@@ -54,7 +54,8 @@ struct VL_TextureSet {
 class VL_TargetPair {
 public:
     // Stores the size; with a zero side it stops there and keeps its textures. Otherwise
-    // makes both textures anew and makes the one at the current index current.
+    // makes the one at the current index current: textures it already has at that size are
+    // kept with what they hold, others are made anew.
     void Create(gfx::Device& device, std::uint32_t width, std::uint32_t height);
     // Create, then copy the top level of `texture` (when there is one) into the current
     // texture, stretched.
@@ -68,6 +69,12 @@ public:
     // Sets back the remembered render target.
     void EndRender(gfx::Device& device);
     void Release();
+    // Lets the textures go and keeps the size: until Make, the pair stays without textures
+    // and Create and CreateFromTexture only store the size they are given.
+    void HoldBack();
+    // Ends holding back: CreateFromTexture at the stored size.
+    void Make(gfx::Device& device, const std::shared_ptr<gfx::Texture>& texture);
+    bool Held() const { return held_; }
 
     // The same on the current device (nothing when there is none).
     std::shared_ptr<gfx::Texture> Swap();
@@ -81,12 +88,21 @@ public:
     int Index() const { return index_; }
 
 private:
+    bool HasTargetsOfSize(std::uint32_t width, std::uint32_t height) const;
+
     std::shared_ptr<gfx::Texture> current_;
     std::shared_ptr<gfx::Texture> textures_[2];
     std::shared_ptr<gfx::Texture> saved_target_;
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
     int index_ = 0;
+    bool held_ = false;
+};
+
+// What a slide draws with that can be made when it plays and let go when it is done.
+struct VL_ResourceUses {
+    std::set<VL_LinkKey> pictures;
+    std::set<Guid> target_pairs;
 };
 
 // The font object itself comes with text rendering: the manager only stores fonts under
@@ -195,10 +211,16 @@ public:
     void DecodeAhead(std::span<const VL_LinkKey> keys);
     // Puts the pictures decoded ahead that are ready on the device. Never waits.
     void TakeDecodedAhead();
-    // While `uses` is set, the keys of the image sets asked for are added to it and a
-    // held-back set is handed out as it is: a slide being prepared notes its pictures
-    // without making them. Null ends the recording.
-    void RecordUses(std::set<VL_LinkKey>* uses) { recorded_uses_ = uses; }
+    // While `uses` is set, the keys of the image sets and the GUIDs of the target pairs
+    // asked for are added to it; a held-back set is handed out as it is and a new pair is
+    // held back: a slide being prepared notes what it draws with without making it. Null
+    // ends the recording.
+    void RecordUses(VL_ResourceUses* uses) { recorded_uses_ = uses; }
+    // Lets the textures of the pair of `guid` go, keeping its size; it stays without them,
+    // through device resets, until MakeTargetPairs. Nothing when there is no such pair.
+    void HoldBackTargetPair(const Guid& guid);
+    // Makes the held-back pairs among `guids`, from their GUID's picture where there is one.
+    void MakeTargetPairs(std::span<const Guid> guids);
 
     // The set of an image link, made on first request (module links only: a file path the
     // document did not carry gives an empty set and the disk is not touched).
@@ -227,7 +249,8 @@ public:
     VL_FileLink3 CreateTextureSetFromFile(const VL_ResourceFile& file);
     // The texture of a GUID image; null when the document has none.
     std::shared_ptr<gfx::Texture> GetGuidTexture(const Guid& guid);
-    // The pair of a GUID, made at 512 x 512 from the GUID's texture on first request.
+    // The pair of a GUID, made at 512 x 512 from the GUID's texture on first request
+    // (held back at that size while uses are recorded).
     VL_TargetPair& GetTargetPair(const Guid& guid);
     // Forgets the pair kept under `guid` and its textures; nothing when there is none.
     void ReleaseTargetPair(const Guid& guid);
@@ -282,7 +305,7 @@ private:
     bool on_demand_ = false;
     // Sets made from embedded pictures alone: they can be let go and made again.
     std::set<VL_LinkKey> releasable_;
-    std::set<VL_LinkKey>* recorded_uses_ = nullptr;
+    VL_ResourceUses* recorded_uses_ = nullptr;
     // The pictures being decoded ahead, in the prefetch's order, and how many were taken.
     // Last, so that its workers stop before the bytes they read go.
     struct Ahead {

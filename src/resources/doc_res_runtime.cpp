@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "archive/archive_reader.h"
@@ -78,8 +79,16 @@ void SetCurrentDocResManager(VL_DocResManager* manager) {
 void VL_TargetPair::Create(gfx::Device& device, std::uint32_t width, std::uint32_t height) {
     width_ = width;
     height_ = height;
-    if (width == 0 || height == 0)
+    if (held_ || width == 0 || height == 0)
         return;
+    if (HasTargetsOfSize(width, height)) {
+        // Made again at its size (the image layer asks at every slide's set-up): the targets
+        // stay, with what they hold, rather than cost two of the driver's allocations and a
+        // stall at each slide change. Items that draw through a pair clear it first; text
+        // is drawn once into its target and stays.
+        current_ = textures_[index_];
+        return;
+    }
     Release();
     textures_[0] = device.CreateRenderTarget(width, height);
     textures_[1] = device.CreateRenderTarget(width, height);
@@ -170,10 +179,26 @@ void VL_TargetPair::EndRender(gfx::Device& device) {
     saved_target_.reset();
 }
 
+bool VL_TargetPair::HasTargetsOfSize(std::uint32_t width, std::uint32_t height) const {
+    return std::all_of(std::begin(textures_), std::end(textures_), [&](const auto& texture) {
+        return texture && texture->width() == width && texture->height() == height;
+    });
+}
+
 void VL_TargetPair::Release() {
     current_.reset();
     textures_[0].reset();
     textures_[1].reset();
+}
+
+void VL_TargetPair::HoldBack() {
+    Release();
+    held_ = true;
+}
+
+void VL_TargetPair::Make(gfx::Device& device, const std::shared_ptr<gfx::Texture>& texture) {
+    held_ = false;
+    CreateFromTexture(device, texture, width_, height_);
 }
 
 std::shared_ptr<gfx::Texture> VL_TargetPair::Swap() {
@@ -306,7 +331,7 @@ VL_TextureSet& VL_DocResManager::GetTextureSet(const VL_FileLink3& link) {
 VL_TextureSet& VL_DocResManager::GetTextureSet(const VL_LinkKey& key) {
     VL_TextureSet& set = texture_sets_[key];
     if (recorded_uses_)
-        recorded_uses_->insert(key);
+        recorded_uses_->pictures.insert(key);
     else if (HeldBack(key))
         MakeTextureSets(std::span(&key, 1));
     if (!set.Empty())
@@ -464,7 +489,7 @@ VL_TextureSet& VL_DocResManager::GetSequenceTextureSet(const VL_FileLink3& link)
     const VL_LinkKey key = link.Key();
     VL_TextureSet& set = texture_sets_[key];
     if (recorded_uses_)
-        recorded_uses_->insert(key);
+        recorded_uses_->pictures.insert(key);
     else if (HeldBack(key))
         MakeTextureSets(std::span(&key, 1));
     if (!set.Empty())
@@ -646,12 +671,31 @@ std::shared_ptr<gfx::Texture> VL_DocResManager::GetGuidTexture(const Guid& guid)
 
 VL_TargetPair& VL_DocResManager::GetTargetPair(const Guid& guid) {
     auto [it, added] = target_pairs_.try_emplace(guid);
+    if (recorded_uses_)
+        recorded_uses_->target_pairs.insert(guid);
     if (added) {
+        if (recorded_uses_)
+            it->second.HoldBack();
         if (gfx::Device* device = TargetDevice())
             it->second.CreateFromTexture(*device, GetGuidTexture(guid), kTargetPairSize,
                                          kTargetPairSize);
     }
     return it->second;
+}
+
+void VL_DocResManager::HoldBackTargetPair(const Guid& guid) {
+    if (const auto it = target_pairs_.find(guid); it != target_pairs_.end())
+        it->second.HoldBack();
+}
+
+void VL_DocResManager::MakeTargetPairs(std::span<const Guid> guids) {
+    gfx::Device* device = TargetDevice();
+    if (device == nullptr)
+        return;
+    for (const Guid& guid : guids) {
+        if (const auto it = target_pairs_.find(guid); it != target_pairs_.end() && it->second.Held())
+            it->second.Make(*device, GetGuidTexture(guid));
+    }
 }
 
 void VL_DocResManager::ReleaseTargetPair(const Guid& guid) {

@@ -73,9 +73,9 @@ std::uint32_t FadeAlpha(float factor) {
 void VL_SlideShow_Light::Prepare() {
     VL_DocResManager* manager = CurrentDocResManager();
     const bool on_demand = manager != nullptr && manager->OnDemand();
-    slide_pictures_.assign(on_demand ? slides.size() : 0, {});
+    slide_uses_.assign(on_demand ? slides.size() : 0, {});
     for (std::size_t i = 0; i < slides.size(); ++i) {
-        std::set<VL_LinkKey> uses;
+        VL_ResourceUses uses;
         struct Recording {
             VL_DocResManager* manager;
             ~Recording() {
@@ -86,42 +86,51 @@ void VL_SlideShow_Light::Prepare() {
         if (on_demand)
             manager->RecordUses(&uses);
         slides[i]->Prepare();
-        if (on_demand)
-            slide_pictures_[i].assign(uses.begin(), uses.end());
+        if (on_demand) {
+            slide_uses_[i].pictures.assign(uses.pictures.begin(), uses.pictures.end());
+            slide_uses_[i].target_pairs.assign(uses.target_pairs.begin(), uses.target_pairs.end());
+        }
     }
     if (!slides.empty())
-        ShowPictures(0, slides.size() > 1 ? 1 : 0);
+        ShowResources(0, slides.size() > 1 ? 1 : 0);
 }
 
 std::span<const VL_LinkKey> VL_SlideShow_Light::SlidePictures(std::size_t index) const {
-    if (index >= slide_pictures_.size())
+    if (index >= slide_uses_.size())
         return {};
-    return slide_pictures_[index];
+    return slide_uses_[index].pictures;
 }
 
-void VL_SlideShow_Light::ShowPictures(std::size_t playing, std::size_t next) {
+void VL_SlideShow_Light::ShowResources(std::size_t playing, std::size_t next) {
     VL_DocResManager* manager = CurrentDocResManager();
-    if (manager == nullptr || slide_pictures_.size() != slides.size() || playing >= slides.size() ||
+    if (manager == nullptr || slide_uses_.size() != slides.size() || playing >= slides.size() ||
         next >= slides.size())
         return;
-    const auto& now = slide_pictures_[playing];
-    const auto& then = slide_pictures_[next];
-    const auto kept = [&](const VL_LinkKey& key) {
-        return std::find(now.begin(), now.end(), key) != now.end() ||
-               std::find(then.begin(), then.end(), key) != then.end();
+    const auto uses = [](const auto& list, const auto& item) {
+        return std::find(list.begin(), list.end(), item) != list.end();
     };
-    // Let go first, so that the pictures of the slides done and those made now are not
-    // held at once.
-    for (std::size_t i = 0; i < slide_pictures_.size(); ++i) {
-        if (i == playing || i == next)
+    const SlideUses& now = slide_uses_[playing];
+    const SlideUses& then = slide_uses_[next];
+    // Let go first, so that what the slides done and the slides coming use is not held at
+    // once. Pairs are quick to make and never drawn before their slide: only the playing
+    // slide's are kept.
+    for (std::size_t i = 0; i < slide_uses_.size(); ++i) {
+        if (i == playing)
             continue;
-        for (const VL_LinkKey& key : slide_pictures_[i]) {
-            if (!kept(key))
+        for (const Guid& guid : slide_uses_[i].target_pairs) {
+            if (!uses(now.target_pairs, guid))
+                manager->HoldBackTargetPair(guid);
+        }
+        if (i == next)
+            continue;
+        for (const VL_LinkKey& key : slide_uses_[i].pictures) {
+            if (!uses(now.pictures, key) && !uses(then.pictures, key))
                 manager->ReleaseTextureSet(key);
         }
     }
-    manager->MakeTextureSets(now);
-    manager->DecodeAhead(then);
+    manager->MakeTextureSets(now.pictures);
+    manager->MakeTargetPairs(now.target_pairs);
+    manager->DecodeAhead(then.pictures);
     ReturnFreeHeapPages();
 }
 
@@ -153,7 +162,7 @@ void VL_SlideShow_Light::ResumeAt(const ShowPosition& position) {
     current_slide_ = slides[current_index_];
     slide_start_ = position.slide_start;
     next_index_ = position.next_index < slides.size() ? position.next_index : 0;
-    ShowPictures(current_index_, next_index_);
+    ShowResources(current_index_, next_index_);
     current_slide_->SetUp();
 }
 
@@ -187,7 +196,7 @@ void VL_SlideShow_Light::Advance(float time) {
             current_slide_ = slides[current_index_];
             slide_start_ = time;
             next_index_ = next_index_ + 1 < slides.size() ? next_index_ + 1 : 0;
-            ShowPictures(current_index_, next_index_ < slides.size() ? next_index_ : 0);
+            ShowResources(current_index_, next_index_ < slides.size() ? next_index_ : 0);
             current_slide_->SetUp();
         }
         const float a = time - slide_start_;
@@ -196,7 +205,7 @@ void VL_SlideShow_Light::Advance(float time) {
                                  static_cast<float>(current_slide_->display_time.Value()),
                                  static_cast<float>(current_slide_->fade_out.Value())));
     }
-    if (!slide_pictures_.empty()) {
+    if (!slide_uses_.empty()) {
         if (VL_DocResManager* manager = CurrentDocResManager())
             manager->TakeDecodedAhead();
     }
@@ -247,9 +256,9 @@ void VL_SlideShow_Light::RestartCurrentSlide() {
         return;
     // The back buffer may have a new size (the render scale changed): the picture is placed
     // for it again.
-    if (current_index_ < slide_pictures_.size()) {
+    if (current_index_ < slide_uses_.size()) {
         if (VL_DocResManager* manager = CurrentDocResManager())
-            manager->MakeTextureSets(slide_pictures_[current_index_]);
+            manager->MakeTextureSets(slide_uses_[current_index_].pictures);
     }
     VL_2D_Light& layer = *current_slide_->image_layer;
     if (const gfx::Device* device = gfx::CurrentDevice())

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/guid.h"
 #include "archive/item.h"
 #include "resources/file_link.h"
 #include "scene/screen_quad.h"
@@ -87,9 +88,10 @@ public:
 private:
     void Start(float time);
     void MakeFadeOverlay();
-    // The pictures of slide `playing` made, of slide `next` decoded ahead, of the others let
-    // go. Nothing unless the pictures are made on demand.
-    void ShowPictures(std::size_t playing, std::size_t next);
+    // The pictures and target pairs of slide `playing` made, the pictures of slide `next`
+    // decoded ahead, what only the others use let go. Nothing unless the pictures are made
+    // on demand.
+    void ShowResources(std::size_t playing, std::size_t next);
 
     std::shared_ptr<VL_SlideContainer> current_slide_;
     float slide_start_ = 0;
@@ -97,8 +99,12 @@ private:
     std::uint32_t overlay_alpha_ = 0;
     std::unique_ptr<ScreenQuad> fade_overlay_;
     std::size_t current_index_ = 0;
-    // Per slide, the image links it asked for when prepared (on demand only).
-    std::vector<std::vector<VL_LinkKey>> slide_pictures_;
+    // What a slide asked for when it was prepared (on demand only).
+    struct SlideUses {
+        std::vector<VL_LinkKey> pictures;
+        std::vector<Guid> target_pairs;
+    };
+    std::vector<SlideUses> slide_uses_;
 };
 
 // The darkness of the fade overlay, a seconds into a slide's timing: from 1 down to 0 over

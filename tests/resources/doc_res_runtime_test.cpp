@@ -392,6 +392,53 @@ TEST_F(ResourceManagerTest, GuidTexturesAndTargetPairs) {
     EXPECT_NE(manager.GetTargetPair(other).Current(), nullptr);
 }
 
+// Restored without a loss (as at every slide's set-up), a pair keeps its targets and what
+// was drawn into them (text is drawn into its target once), its index and the device's
+// target; a GUID's picture is copied into the current one again. Asked for another size,
+// it makes new ones.
+TEST_F(ResourceManagerTest, APairMadeAgainAtItsSizeKeepsItsTargetsAndWhatTheyHold) {
+    const Guid guid = *ParseGuid(u"{F616CD65-B669-4EC4-8636-267E9D1AF3F0}");
+    const Guid plain = *ParseGuid(u"{00000000-0000-0000-0000-000000000002}");
+    VL_DocResManager manager;
+    VL_GuidImage image;
+    image.guid = guid;
+    image.image.data = SolidImage(4, 4, 0xFF00FF00);
+    manager.AddGuidImage(image);
+    manager.LoadDeviceObjects();
+    VL_TargetPair& pictured = manager.GetTargetPair(guid);
+    VL_TargetPair& pair = manager.GetTargetPair(plain);
+    const auto back_buffer = device().GetRenderTarget();
+    for (VL_TargetPair* p : {&pictured, &pair}) {
+        p->Swap();
+        device().Clear(gfx::ClearFlags::Target, 0xFFFF0000, 1.0f, 0);  // drawn on: red
+        p->Swap();
+        device().Clear(gfx::ClearFlags::Target, 0xFFFF0000, 1.0f, 0);
+    }
+    device().SetRenderTarget(back_buffer);
+    const auto first = pair.Texture(0), second = pair.Texture(1);
+
+    manager.OnDeviceRestored();
+    EXPECT_EQ(device().GetRenderTarget(), back_buffer);
+    EXPECT_EQ(pair.Texture(0), first);
+    EXPECT_EQ(pair.Texture(1), second);
+    EXPECT_EQ(pair.Index(), 0);
+    EXPECT_EQ(pair.Current(), first);
+    for (int i : {0, 1})
+        EXPECT_TRUE(gfx::testing::Near(
+            gfx::testing::PixelAt(device().ReadPixels(pair.Texture(i)), 100, 100),
+            {255, 0, 0, 255}, 0))
+            << i;
+    EXPECT_TRUE(gfx::testing::Near(
+        gfx::testing::PixelAt(device().ReadPixels(pictured.Current()), 256, 256), {0, 255, 0, 255},
+        2));
+
+    pair.Create(device(), 256, 128);
+    ASSERT_NE(pair.Current(), nullptr);
+    EXPECT_NE(pair.Texture(0), first);
+    EXPECT_EQ(pair.Current()->width(), 256u);
+    EXPECT_EQ(pair.Current()->height(), 128u);
+}
+
 TEST_F(ResourceManagerTest, FontsAreReplacedAndToldOfDeviceLoss) {
     struct CountingFont : VL_Font {
         int lost = 0, reset = 0;
@@ -549,18 +596,71 @@ TEST_F(ResourceManagerTest, RecordedRequestsNoteTheirKeysAndHandOutHeldSetsUnmad
     manager.SetModuleSearch(Search({}, std::nullopt, false));
     manager.SetOnDemand(true);
     manager.LoadDeviceObjects();
-    std::set<VL_LinkKey> uses;
+    VL_ResourceUses uses;
     manager.RecordUses(&uses);
     const VL_TextureSet& sea = manager.GetTextureSet(kSea);
     manager.GetTextureSet(kSky);
     manager.RecordUses(nullptr);
-    EXPECT_EQ(uses, (std::set<VL_LinkKey>{kSea, kSky}));
+    EXPECT_EQ(uses.pictures, (std::set<VL_LinkKey>{kSea, kSky}));
     ASSERT_EQ(sea.textures.size(), 1u);
     EXPECT_FALSE(sea.textures[0]->Resident());
     EXPECT_EQ(sea.width, 6u);
     EXPECT_EQ(&manager.GetTextureSet(kSea), &sea);
     EXPECT_TRUE(sea.textures[0]->Resident());
-    EXPECT_EQ(uses.size(), 2u);  // no longer recording
+    EXPECT_EQ(uses.pictures.size(), 2u);  // no longer recording
+}
+
+// A pair first asked for while uses are recorded is held back: it keeps the size it is
+// given and has no textures, through a device reset, until it is made; held back again it
+// lets them go. A pair asked for outside the recording is made at once.
+TEST_F(ResourceManagerTest, RecordedPairsAreHeldBackUntilMadeAndCanBeHeldBackAgain) {
+    const Guid mask = *ParseGuid(u"{00000000-0000-0000-0000-00000000000A}");
+    const Guid pictured = *ParseGuid(u"{F616CD65-B669-4EC4-8636-267E9D1AF3F0}");
+    const Guid later = *ParseGuid(u"{00000000-0000-0000-0000-00000000000B}");
+    VL_DocResManager manager;
+    VL_GuidImage image;
+    image.guid = pictured;
+    image.image.data = SolidImage(4, 4, 0xFF0000FF);
+    manager.AddGuidImage(image);
+    manager.SetOnDemand(true);
+    manager.LoadDeviceObjects();
+    VL_ResourceUses uses;
+    manager.RecordUses(&uses);
+    VL_TargetPair& held = manager.GetTargetPair(mask);
+    held.Create(device(), 64, 32);
+    VL_TargetPair& with_picture = manager.GetTargetPair(pictured);
+    manager.RecordUses(nullptr);
+    EXPECT_EQ(uses.target_pairs, (std::set<Guid>{mask, pictured}));
+    EXPECT_TRUE(uses.pictures.empty());
+    for (VL_TargetPair* pair : {&held, &with_picture}) {
+        EXPECT_TRUE(pair->Held());
+        EXPECT_EQ(pair->Current(), nullptr);
+    }
+    EXPECT_EQ(held.Width(), 64u);
+    EXPECT_EQ(with_picture.Width(), 512u);
+    manager.ReleaseDeviceObjects();
+    manager.OnDeviceRestored();
+    EXPECT_EQ(held.Current(), nullptr);
+    EXPECT_NE(manager.GetTargetPair(later).Current(), nullptr);
+
+    const Guid both[] = {mask, pictured};
+    manager.MakeTargetPairs(both);
+    ASSERT_NE(held.Current(), nullptr);
+    EXPECT_FALSE(held.Held());
+    EXPECT_EQ(held.Current()->width(), 64u);
+    EXPECT_EQ(held.Current()->height(), 32u);
+    ASSERT_NE(with_picture.Current(), nullptr);
+    EXPECT_TRUE(gfx::testing::Near(
+        gfx::testing::PixelAt(device().ReadPixels(with_picture.Current()), 256, 256),
+        {0, 0, 255, 255}, 2));
+
+    manager.HoldBackTargetPair(mask);
+    EXPECT_EQ(held.Current(), nullptr);
+    EXPECT_EQ(held.Texture(0), nullptr);
+    EXPECT_EQ(held.Width(), 64u);
+    manager.OnDeviceRestored();
+    EXPECT_EQ(held.Current(), nullptr);
+    EXPECT_NE(with_picture.Current(), nullptr);
 }
 
 // Pictures decoded ahead go on the device in their order: when found ready, or at the

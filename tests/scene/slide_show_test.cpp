@@ -13,6 +13,7 @@
 #include "archive/class_registry.h"
 #include "lights/layer_fixture.h"
 #include "lights/register_lights.h"
+#include "resources/doc_res_manager.h"
 #include "scene/image_metrics.h"
 #include "scene/register_scene.h"
 #include "scene/render_services.h"
@@ -84,6 +85,31 @@ public:
     }
 };
 
+// An item whose render object draws through a target pair of its own, as masks and glows
+// do: the pair's GUID ends in the name's last character.
+Guid PairGuid(char16_t digit) {
+    Guid guid{};
+    guid.bytes[15] = static_cast<std::uint8_t>(digit);
+    return guid;
+}
+
+class PairItem : public VL_ABObj_Constructor {
+public:
+    explicit PairItem(std::u16string_view item_name = u"pair 0") { name = item_name; }
+    void ReadFields(VL_IOF_Virtual& ar, std::uint32_t) {
+        ReadKnownRecord(ar, static_cast<VL_ABObj_Constructor&>(*this));
+    }
+    void WriteRecord(VL_IOF_Virtual& ar) const override {
+        WriteRecordHeader(ar, u"PairItem", 1);
+        VL_ABObj_Constructor::WriteRecord(ar);
+    }
+    std::unique_ptr<VL_ABObj> CreateRenderObject() const override {
+        VL_TargetPair& pair = CurrentDocResManager()->GetTargetPair(PairGuid(name.back()));
+        pair.Create(*gfx::CurrentDevice(), 8, 4);
+        return VL_ABObj_Constructor::CreateRenderObject();
+    }
+};
+
 class SlideShowTest : public ::testing::Test {
 protected:
     SlideShowTest() {
@@ -91,6 +117,7 @@ protected:
         RegisterSceneClasses();
         Registry<VL_ABObj_Constructor>().Register<MarkerItem>(u"MarkerItem");
         Registry<VL_ABObj_Constructor>().Register<PlainItem>(u"PlainItem");
+        Registry<VL_ABObj_Constructor>().Register<PairItem>(u"PairItem");
         g_log = {};
         testing::ResetPlacementState();
     }
@@ -735,6 +762,53 @@ TEST_F(SlideShowTest, PicturesAreMadeForThePlayingSlideAndLetGoWhenNoLongerNeede
     EXPECT_FALSE(manager.HeldBack(b));
     EXPECT_TRUE(manager.HeldBack(a));
     EXPECT_EQ(show.CurrentSlide()->image_layer->ImageWidth(), 5u);
+}
+
+// The target pairs of the playing slide have their textures, at the size their items gave;
+// those only other slides use have none, not even after the set-up that restores the
+// playing slide's device objects. A pair two slides share stays across them.
+TEST_F(SlideShowTest, TargetPairsHaveTexturesOnlyWhileTheirSlidePlays) {
+    SceneWorld world(64, 32, false);
+    world.AddSolidImage(testing::PictureLink(), 2, 2, 0xFF00FF00);
+    world.AddSolidImage(testing::FrameLink(), 1, 1, 0xFF00FF00);
+    VL_DocResManager& manager = world.manager;
+    manager.SetOnDemand(true);
+    manager.LoadDeviceObjects();
+    VL_SlideShow_Light show;
+    for (const auto& names : std::vector<std::vector<std::u16string>>{
+             {u"pair 1"}, {u"pair 2"}, {u"pair 1", u"pair 3"}}) {
+        show.slides.push_back(Slide(1, 1, 1));
+        for (const auto& name : names)
+            show.slides.back()->visual_items.push_back(std::make_unique<PairItem>(name));
+    }
+    show.Prepare();
+    const auto made = [&](char16_t digit) {
+        const VL_TargetPair& pair = manager.GetTargetPair(PairGuid(digit));
+        return pair.Current() != nullptr && pair.Current()->width() == 8 &&
+               pair.Current()->height() == 4;
+    };
+    // clang-format off
+    const struct {
+        float time;
+        std::size_t playing;
+        bool one, two, three;
+    } frames[] = {
+        {.time = 0.0f,  .playing = 0, .one = true,  .two = false, .three = false},
+        {.time = 3.0f,  .playing = 1, .one = false, .two = true,  .three = false},
+        {.time = 6.5f,  .playing = 2, .one = true,  .two = false, .three = true},
+        {.time = 10.0f, .playing = 0, .one = true,  .two = false, .three = false},
+    };
+    // clang-format on
+    float t = 0;
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.time);
+        for (; t <= frame.time + 1e-3f; t += 0.5f)
+            show.Advance(t);
+        ASSERT_EQ(IndexOf(show), frame.playing);
+        EXPECT_EQ(made(u'1'), frame.one);
+        EXPECT_EQ(made(u'2'), frame.two);
+        EXPECT_EQ(made(u'3'), frame.three);
+    }
 }
 
 // ---- The fade on llvmpipe, in a document written and read back ----

@@ -173,12 +173,12 @@ TEST_F(TextRender, CopiesShareTheKeyAndThePair) {
     EXPECT_EQ(second.Key(), item.Key());
     EXPECT_EQ(first.TargetPair(), second.TargetPair());
     EXPECT_EQ(first.TargetPair(), &world.world.manager.GetTargetPair(item.Key()));
-    // The second copy's load made the shared textures anew: the first puts its text into
-    // them again.
+    // The second copy's load keeps the shared textures at their size, and the text in them:
+    // it is not drawn again.
     world.objects.erase(world.objects.begin());
     EXPECT_TRUE(
         FrameMatches(world.Frame(0.2f), Reference(u"Hello\nWorld", font::kLeft), kTolerance));
-    EXPECT_EQ(first.Rasterisations(), 2u);
+    EXPECT_EQ(first.Rasterisations(), 1u);
 }
 
 TEST(TextProgram, ReachedThroughTheTextClassOnly) {
