@@ -1,8 +1,8 @@
 #include "builtin_pack.h"
 
-#include <functional>
-#include <map>
+#include <iterator>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "meshes.h"
@@ -63,21 +63,54 @@ bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b) {
 
 }  // namespace
 
+namespace {
+
+// Painted once and kept: the bytes must outlive every texture made from them only while
+// loading, but keeping them makes a second manager's request free.
+struct Painted {
+    std::once_flag once;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Initialised before any code runs and destroyed after the painting thread has ended.
+Painted g_painted[std::size(kEntries)];
+
+std::span<const std::uint8_t> Paint(const Entry& entry) {
+    Painted& painted = g_painted[&entry - kEntries];
+    std::call_once(painted.once, [&] { painted.bytes = entry.paint(); });
+    return painted.bytes;
+}
+
+bool IsSplash(const Entry& entry) {
+    return entry.id.module.empty() && entry.id.id == 5;
+}
+
+}  // namespace
+
 std::span<const std::uint8_t> FindBuiltInResource(std::u16string_view module, std::uint32_t id) {
-    // Painted on first use and kept: the bytes must outlive every texture made from them
-    // only while loading, but keeping them makes a second manager's request free.
-    static std::mutex mutex;
-    static std::map<const Entry*, std::vector<std::uint8_t>> painted;
     for (const Entry& e : kEntries) {
-        if (e.id.id != (id & 0xFFFF) || !EqualsIgnoreAsciiCase(e.id.module, module))
-            continue;
-        std::lock_guard lock(mutex);
-        auto [it, added] = painted.try_emplace(&e);
-        if (added)
-            it->second = e.paint();
-        return it->second;
+        if (e.id.id == (id & 0xFFFF) && EqualsIgnoreAsciiCase(e.id.module, module))
+            return Paint(e);
     }
     return FindBuiltInMesh(module, id);
+}
+
+void StartPaintingAhead(PaintAhead what) {
+    // Ends (stopped, then joined) when the process does, before the pictures it paints into.
+    static std::jthread painter([what](std::stop_token stop) {
+        std::vector<const Entry*> order;
+        for (const Entry& e : kEntries) {
+            if (IsSplash(e))
+                order.insert(order.begin(), &e);  // shown first, while the scene loads
+            else if (what == PaintAhead::Everything)
+                order.push_back(&e);
+        }
+        for (const Entry* e : order) {
+            if (stop.stop_requested())
+                return;
+            Paint(*e);
+        }
+    });
 }
 
 std::span<const BuiltInId> BuiltInResources() {

@@ -53,14 +53,15 @@ struct Run {
 Run& Shared() {
     static Run run = [] {
         Run r;
+        // In the player's order: the scene's driver, then the device.
         const auto start = Clock::now();
+        r.driver = std::make_unique<SceneDriver>(DocumentSource::BuiltInDemo(), PlayerSettings{});
         std::string error;
         r.device = CreateHeadlessDevice(kWidth, kHeight, &error);
         if (!r.device) {
             std::fprintf(stderr, "no headless device: %s\n", error.c_str());
             std::exit(1);
         }
-        r.driver = std::make_unique<SceneDriver>(DocumentSource::BuiltInDemo(), PlayerSettings{});
         for (float t : {0.0f, 0.0f, 0.0f}) {  // splash, load, first scene frame
             r.driver->SelectRenderUnit(0, *r.device);
             r.driver->RenderScene(t);

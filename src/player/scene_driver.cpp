@@ -6,6 +6,7 @@
 
 #include "archive/damaged_document.h"
 #include "archive/text.h"
+#include "assets/builtin_pack.h"
 #include "platform/gfx/device.h"
 #include "platform/log/not_played.h"
 #include "platform/log/warn.h"
@@ -54,6 +55,11 @@ SceneDriver::SceneDriver(DocumentSource source, PlayerSettings settings)
         if (const DocumentFile* file = File(); file && file->IsModule())
             search->SetOwnModule(source_.path);
     }
+    // The pack's pictures are painted on the other processor while the device starts and
+    // the document is read.
+    if (search->UsesBuiltInPack())
+        assets::StartPaintingAhead(source_.IsBuiltInDemo() ? assets::PaintAhead::Everything
+                                                           : assets::PaintAhead::Splash);
     search_ = std::move(search);
 }
 

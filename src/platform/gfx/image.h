@@ -34,9 +34,9 @@ struct DecodedImage {
 // anything unknown, damaged or unreasonably large.
 std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, std::string* error);
 
-// The size and format DecodeImage would give, read from the header alone: BMP, PNG and
-// JPEG (a BMP whose header reads always decodes; the others may still fail on their data).
-// Nothing for other files or a header that does not read.
+// The size and format DecodeImage would give, read from the header alone: BMP, PNG, JPEG
+// and DDS (a BMP or DDS whose header reads always decodes; the others may still fail on
+// their data). Nothing for other files or a header that does not read.
 struct ImageHeader {
     Format format = Format::A8R8G8B8;
     uint32_t width = 0;

@@ -304,7 +304,10 @@ constexpr uint32_t FourCc(char a, char b, char c, char d) {
            uint32_t(uint8_t(d)) << 24;
 }
 
-bool DecodeDds(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error) {
+// With `header_only`, stops once the format and size are known and the file is long enough
+// for their texels: such a file always decodes.
+bool DecodeDds(std::span<const uint8_t> bytes, DecodedImage* out, std::string* error,
+               bool header_only = false) {
     const uint8_t* p = bytes.data();
     const size_t n = bytes.size();
     if (n < 128 || Le32(p + 4) != 124 || Le32(p + 76) != 32) {
@@ -331,7 +334,9 @@ bool DecodeDds(std::span<const uint8_t> bytes, DecodedImage* out, std::string* e
             return false;
         }
         out->format = f;
-        out->texels.assign(data.begin(), data.begin() + ptrdiff_t(size));
+        if (!header_only) {
+            out->texels.assign(data.begin(), data.begin() + ptrdiff_t(size));
+        }
         return true;
     };
     if (pf_flags & kFourCc) {
@@ -370,6 +375,9 @@ bool DecodeDds(std::span<const uint8_t> bytes, DecodedImage* out, std::string* e
         // Luminance repeats one mask in all three colour channels.
         const uint32_t r = lum ? rmask : rmask, g = lum ? rmask : gmask, b = lum ? rmask : bmask;
         out->format = a ? Format::A8R8G8B8 : Format::X8R8G8B8;
+        if (header_only) {
+            return true;
+        }
         out->texels.resize(size_t(width) * height * 4);
         for (uint32_t y = 0; y < height; ++y) {
             MaskedToArgb(data.data() + pitch * y, bpp, width, r, g, b, a,
@@ -441,6 +449,12 @@ std::optional<ImageHeader> PeekImage(std::span<const uint8_t> bytes) {
         header.format = bmp.amask ? Format::A8R8G8B8 : Format::X8R8G8B8;
         header.width = uint32_t(bmp.width);
         header.height = uint32_t(bmp.height);
+    } else if (starts("DDS ")) {
+        DecodedImage dds;
+        if (!DecodeDds(bytes, &dds, &error, true)) {
+            return std::nullopt;
+        }
+        header = {dds.format, dds.width, dds.height};
     } else {
         return std::nullopt;
     }

@@ -304,7 +304,7 @@ TEST(ImageDecodeTest, DamagedFilesFailWithAReason) {
 }
 
 // A header read alone gives what decoding the whole file gives; files whose headers do not
-// read, and DDS files (never read this way), give nothing.
+// read give nothing.
 TEST(ImageDecodeTest, PeekingAHeaderGivesTheDecodedSizeAndFormat) {
     const Bytes masks = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0xFF};
     Bytes alpha_bmp = Bmp(1, 1, 32, masks, {1, 2, 3, 4}, 3);
@@ -318,6 +318,11 @@ TEST(ImageDecodeTest, PeekingAHeaderGivesTheDecodedSizeAndFormat) {
         {"bmp with an alpha mask", alpha_bmp},
         {"png", png},
         {"jpeg", SolidJpeg(16, 8, 200, 100, 50)},
+        {"dds DXT1", Dds(8, 4, 0x4, kDxt1, 0, {}, Bytes(16))},
+        {"dds 24 bits without alpha", Dds(2, 1, 0x40, 0, 24, {0xFF0000, 0xFF00, 0xFF, 0}, Bytes(6))},
+        {"dds 32 bits with alpha",
+         Dds(1, 1, 0x41, 0, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, {0x10, 0x20, 0x30, 0x40})},
+        {"dds bump map", Dds(2, 2, 0x80000, 0, 16, {}, Bytes(8))},
     };
     for (const DamagedCase& c : readable) {
         SCOPED_TRACE(c.name);
@@ -335,7 +340,9 @@ TEST(ImageDecodeTest, PeekingAHeaderGivesTheDecodedSizeAndFormat) {
         {"bmp zero width", Bmp(0, 1, 24, {}, Bytes(4))},
         {"png cut in its header", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}},
         {"jpeg markers only", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16}},
-        {"dds", Dds(4, 4, 0x4, kDxt1, 0, {}, Bytes(8))},
+        {"dds blocks missing", Dds(8, 8, 0x4, kDxt1, 0, {}, Bytes(8))},
+        {"dds rows missing", Dds(2, 2, 0x40, 0, 24, {0xFF0000, 0xFF00, 0xFF, 0}, Bytes(9))},
+        {"dds unknown fourcc", Dds(4, 4, 0x4, 0x30315844, 0, {}, Bytes(64))},
     };
     for (const DamagedCase& c : unread) {
         SCOPED_TRACE(c.name);
