@@ -525,7 +525,7 @@ TEST_F(ResourceManagerTest, OnDemandHoldsBackPicturesWhoseHeadersReadUntilAskedF
     } rows[] = {
         {.key = kSea,  .held_on_demand = true,  .width = 6, .height = 3, .textures = 1},
         {.key = kWalk, .held_on_demand = true,  .width = 4, .height = 2, .textures = 2},
-        {.key = kSky,  .held_on_demand = false, .width = 5, .height = 1, .textures = 1},
+        {.key = kSky,  .held_on_demand = true,  .width = 5, .height = 1, .textures = 1},
     };
     // clang-format on
     for (const bool on_demand : {false, true}) {
