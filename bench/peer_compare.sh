@@ -3,7 +3,8 @@
 # Vellumo playing a picture-only slide show of the same pictures with the moving camera and
 # fades, one after the other for SECONDS each in the same 1280x720 screen of a private Xvfb.
 # Prints frames per second and CPU seconds per second (the whole process, the software
-# rasteriser's threads included) of both, and the ratio of CPU per frame.
+# rasteriser's threads included) of both, the ratio of CPU per frame, and Vellumo's CPU per
+# second when held to the frame rate the peer reached.
 # Installs xscreensaver-gl when it is missing (apt-get; run as root).
 # Usage: bench/peer_compare.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
@@ -59,12 +60,23 @@ peer_frames=$(od -An -t u8 "$work/peer.frames" 2>/dev/null | tr -d ' ' || echo 0
 own_cpu=$(XDG_CONFIG_HOME="$work/home" VELLUMO_FRAME_STATS="$work/own.frames" \
     cpu_of "$exe" /s --fps 30 --mute "$work/pictures/picture-show.vlx")
 own_frames=$(cat "$work/own.frames" 2>/dev/null || echo 0)
+# glslideshow does not reach 30 frames a second here: Vellumo again, held to the rate the
+# peer reached, compares the CPU per second at the same frame rate.
+same_fps=$(awk -v s="$seconds" -v pf="${peer_frames:-0}" \
+    'BEGIN { r = int(pf / s + 0.5); print (r < 1 ? 1 : (r > 30 ? 30 : r)) }')
+same_cpu=$(XDG_CONFIG_HOME="$work/home" VELLUMO_FRAME_STATS="$work/same.frames" \
+    cpu_of "$exe" /s --fps "$same_fps" --mute "$work/pictures/picture-show.vlx")
+same_frames=$(cat "$work/same.frames" 2>/dev/null || echo 0)
 
 awk -v s="$seconds" -v pf="${peer_frames:-0}" -v pc="$peer_cpu" -v of="$own_frames" \
-    -v oc="$own_cpu" 'BEGIN {
+    -v oc="$own_cpu" -v sr="$same_fps" -v sf="$same_frames" -v sc="$same_cpu" 'BEGIN {
     printf "glslideshow: %.1f frames per second, %.3f CPU seconds per second\n", pf / s, pc / s
     printf "vellumo:     %.1f frames per second, %.3f CPU seconds per second\n", of / s, oc / s
+    printf "vellumo --fps %d: %.1f frames per second, %.3f CPU seconds per second\n", sr,
+           sf / s, sc / s
     if (pf > 0 && of > 0 && pc > 0)
         printf "ratio (vellumo / glslideshow): %.2f of the CPU per second, %.2f per frame\n",
                oc / pc, (oc / of) / (pc / pf)
+    if (pc > 0 && sf > 0)
+        printf "ratio at the same frame rate: %.2f of the CPU per second\n", sc / pc
 }'
