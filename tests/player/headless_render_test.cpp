@@ -23,6 +23,7 @@
 #include "document/document.h"
 #include "lights/image_layer.h"
 #include "objects3d/butterfly_clock.h"
+#include "objects3d/wall_clock.h"
 #include "params/random.h"
 #include "platform/files/atomic_file.h"
 #include "platform/gfx/device.h"
@@ -350,14 +351,19 @@ TEST(RenderScaleChange, TheSceneDrawsAsIfItHadTheNewSizeFromTheStart) {
     EXPECT_TRUE(resized.rgba == fresh.rgba);
 }
 
-// Pictures made slide by slide as the show reaches them, and let go when their slides are
-// done, draw the same frames byte for byte as pictures all made at load: on the first
-// slide, on the next two (embedded pictures made when they start), and after a device
-// reset while the second one plays.
+// Pictures and target pairs made slide by slide as the show reaches them, and let go when
+// their slides are done, draw the same frames byte for byte as everything made at load: on
+// the first slide, on the next two (embedded pictures made when they start), after a device
+// reset while the second one plays, and every five seconds of the show's second pass, when
+// every slide comes back to what it let go.
 TEST(PicturesOnDemand, FramesAreTheSameAsWithEveryPictureMadeAtLoad) {
-    const float kept[] = {3.0f, 10.0f, 18.0f};
+    std::vector<float> kept = {3.0f, 10.0f, 18.0f};
+    constexpr float kSecondPass = 230.0f, kEnd = 460.0f;
+    for (float t = kSecondPass; t <= kEnd; t += 5.0f)
+        kept.push_back(t);
     const auto play = [&](bool on_demand) {
         Srand(1);
+        FixWallClock(12 * 3600);  // the garden's clock: noon at the start, then scene time
         std::vector<gfx::Image> frames;
         std::string error;
         auto device = gfx::CreateHeadlessDevice(160, 90, &error);
@@ -367,7 +373,7 @@ TEST(PicturesOnDemand, FramesAreTheSameAsWithEveryPictureMadeAtLoad) {
         SceneDriver driver(DocumentSource::BuiltInDemo(), PlayerSettings{});
         driver.SetPicturesOnDemand(on_demand);
         std::vector<float> times = {0, 0};  // the splash, the load
-        for (int k = 0; k <= 18 * 4; ++k)
+        for (int k = 0; k <= int(kEnd) * 4; ++k)
             times.push_back(static_cast<float>(k) / 4.0f);
         for (const float t : times) {
             driver.SelectRenderUnit(0, *device);
@@ -375,19 +381,21 @@ TEST(PicturesOnDemand, FramesAreTheSameAsWithEveryPictureMadeAtLoad) {
                 driver.OnDeviceLost();
                 driver.OnDeviceReset();
             }
+            SetWallClockSceneTime(t);
             driver.RenderScene(t);
             device->Present();
-            if (std::find(std::begin(kept), std::end(kept), t) != std::end(kept))
+            if (std::find(kept.begin(), kept.end(), t) != kept.end())
                 frames.push_back(device->ReadPixels(nullptr));
         }
         gfx::SetCurrentDevice(nullptr);
+        FixWallClock(std::nullopt);
         return frames;
     };
     const std::vector<gfx::Image> on_demand = play(true);
     const std::vector<gfx::Image> up_front = play(false);
-    ASSERT_EQ(on_demand.size(), std::size(kept));
-    ASSERT_EQ(up_front.size(), std::size(kept));
-    for (std::size_t i = 0; i < std::size(kept); ++i) {
+    ASSERT_EQ(on_demand.size(), kept.size());
+    ASSERT_EQ(up_front.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
         SCOPED_TRACE(kept[i]);
         EXPECT_GT(Spread(on_demand[i]), 5);  // a picture, not a clear or a white stand-in
         EXPECT_TRUE(on_demand[i].rgba == up_front[i].rgba);
