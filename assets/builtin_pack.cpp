@@ -61,10 +61,6 @@ bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Painted once and kept: the bytes must outlive every texture made from them only while
 // loading, but keeping them makes a second manager's request free.
 struct Painted {

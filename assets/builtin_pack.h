@@ -3,9 +3,9 @@
 // Vellumo's own resource pack: the pictures that items name by module id by default
 // ("common_res.dll" 5, 6, 7, 8, 40, ...), and the executable's own splash (5) and grey noise
 // (2). Each is painted by code in pictures.cpp the first time it is asked for (or ahead of
-// time, see StartPaintingAhead) and kept for the life of the process; the same id always gives the same bytes. Pictures are handed out
-// as DirectDraw Surface files (A8R8G8B8, X8R8G8B8 or V8U8), which the image loader reads
-// without decoding.
+// time, see StartPaintingAhead) and kept for the life of the process; the same id always
+// gives the same bytes. Pictures are handed out as DirectDraw Surface files (A8R8G8B8,
+// X8R8G8B8 or V8U8), which the image loader reads without decoding.
 
 #include <cstdint>
 #include <span>

@@ -51,8 +51,8 @@ SoakVerdict JudgeSoak(std::span<const SoakSample> samples, double tolerance) {
     std::snprintf(line, sizeof line,
                   "soak: %s after minute %u: resident memory %+.1f%%, GL objects %+.1f%% "
                   "at most (limit %.0f%%)",
-                  flat ? "flat" : "GREW", samples[quarter - 1].minute, memory * 100,
-                  objects * 100, tolerance * 100);
+                  flat ? "flat" : "GREW", samples[quarter - 1].minute, memory * 100, objects * 100,
+                  tolerance * 100);
     return {flat, line};
 }
 

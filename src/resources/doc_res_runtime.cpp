@@ -693,7 +693,8 @@ void VL_DocResManager::MakeTargetPairs(std::span<const Guid> guids) {
     if (device == nullptr)
         return;
     for (const Guid& guid : guids) {
-        if (const auto it = target_pairs_.find(guid); it != target_pairs_.end() && it->second.Held())
+        if (const auto it = target_pairs_.find(guid);
+            it != target_pairs_.end() && it->second.Held())
             it->second.Make(*device, GetGuidTexture(guid));
     }
 }

@@ -425,12 +425,12 @@ TEST_F(ResourceManagerTest, APairMadeAgainAtItsSizeKeepsItsTargetsAndWhatTheyHol
     EXPECT_EQ(pair.Current(), first);
     for (int i : {0, 1})
         EXPECT_TRUE(gfx::testing::Near(
-            gfx::testing::PixelAt(device().ReadPixels(pair.Texture(i)), 100, 100),
-            {255, 0, 0, 255}, 0))
+            gfx::testing::PixelAt(device().ReadPixels(pair.Texture(i)), 100, 100), {255, 0, 0, 255},
+            0))
             << i;
-    EXPECT_TRUE(gfx::testing::Near(
-        gfx::testing::PixelAt(device().ReadPixels(pictured.Current()), 256, 256), {0, 255, 0, 255},
-        2));
+    EXPECT_TRUE(
+        gfx::testing::Near(gfx::testing::PixelAt(device().ReadPixels(pictured.Current()), 256, 256),
+                           {0, 255, 0, 255}, 2));
 
     pair.Create(device(), 256, 128);
     ASSERT_NE(pair.Current(), nullptr);
