@@ -94,17 +94,21 @@ std::span<const std::uint8_t> FindBuiltInResource(std::u16string_view module, st
 void StartPaintingAhead(PaintAhead what) {
     // Ends (stopped, then joined) when the process does, before the pictures it paints into.
     static std::jthread painter([what](std::stop_token stop) {
-        std::vector<const Entry*> order;
-        for (const Entry& e : kEntries) {
-            if (IsSplash(e))
-                order.insert(order.begin(), &e);  // shown first, while the scene loads
-            else if (what == PaintAhead::Everything)
-                order.push_back(&e);
-        }
-        for (const Entry* e : order) {
-            if (stop.stop_requested())
-                return;
-            Paint(*e);
+        try {
+            std::vector<const Entry*> order;
+            for (const Entry& e : kEntries) {
+                if (IsSplash(e))
+                    order.insert(order.begin(), &e);  // shown first, while the scene loads
+                else if (what == PaintAhead::Everything)
+                    order.push_back(&e);
+            }
+            for (const Entry* e : order) {
+                if (stop.stop_requested())
+                    return;
+                Paint(*e);
+            }
+        } catch (...) {
+            // Out of memory: whoever asks for a picture not painted yet paints it and is told.
         }
     });
 }

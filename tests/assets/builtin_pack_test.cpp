@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "assets/builtin_pack.h"
 #include "assets/pictures.h"
@@ -53,6 +56,29 @@ TEST(BuiltInPack, EveryDefaultPictureDecodesAtItsSize) {
         EXPECT_GT(int(*hi) - int(*lo), 40);
     }
     EXPECT_EQ(BuiltInResources().size(), std::size(kExpected));
+}
+
+// Asked for while the painting thread works through them (here in the opposite order), each
+// picture is painted once, by whichever thread comes first, and handed out whole.
+TEST(BuiltInPack, PicturesPaintedAheadAreWholeWhenAskedForMeanwhile) {
+    StartPaintingAhead(PaintAhead::Everything);
+    std::vector<std::span<const std::uint8_t>> first;
+    for (auto e = std::rbegin(kExpected); e != std::rend(kExpected); ++e) {
+        SCOPED_TRACE(std::to_string(e->id));
+        first.push_back(FindBuiltInResource(e->module, e->id));
+        std::string error;
+        const auto image = gfx::DecodeImage(first.back(), &error);
+        ASSERT_TRUE(image) << error;
+        EXPECT_EQ(image->width, e->width);
+        EXPECT_EQ(image->height, e->height);
+    }
+    StartPaintingAhead(PaintAhead::Everything);  // once only
+    std::size_t i = 0;
+    for (auto e = std::rbegin(kExpected); e != std::rend(kExpected); ++e, ++i) {
+        const auto again = FindBuiltInResource(e->module, e->id);
+        EXPECT_EQ(again.data(), first[i].data());
+        EXPECT_EQ(again.size(), first[i].size());
+    }
 }
 
 TEST(BuiltInPack, LookupIgnoresCaseAndTheHighBitsOfTheId) {
