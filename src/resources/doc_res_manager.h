@@ -275,6 +275,8 @@ public:
 private:
     gfx::Device* TargetDevice() const;
     ResourceFileList& EnsureFileData(const VL_LinkKey& key);
+    // A request for the set of `key`: noted while uses are recorded, else made when held.
+    void NoteOrMake(const VL_LinkKey& key);
     // Gives the held textures of `key`'s set their texels from `decoded`, one per file.
     void MakeResident(const VL_LinkKey& key, std::size_t file,
                       const ImagePrefetch::Result& decoded);

@@ -330,10 +330,7 @@ VL_TextureSet& VL_DocResManager::GetTextureSet(const VL_FileLink3& link) {
 
 VL_TextureSet& VL_DocResManager::GetTextureSet(const VL_LinkKey& key) {
     VL_TextureSet& set = texture_sets_[key];
-    if (recorded_uses_)
-        recorded_uses_->pictures.insert(key);
-    else if (HeldBack(key))
-        MakeTextureSets(std::span(&key, 1));
+    NoteOrMake(key);
     if (!set.Empty())
         return set;
     ResourceFileList& data = EnsureFileData(key);
@@ -352,6 +349,13 @@ VL_TextureSet& VL_DocResManager::GetTextureSet(const VL_LinkKey& key) {
 }
 
 // --- Pictures on demand ---
+
+void VL_DocResManager::NoteOrMake(const VL_LinkKey& key) {
+    if (recorded_uses_)
+        recorded_uses_->pictures.insert(key);
+    else if (HeldBack(key))
+        MakeTextureSets(std::span(&key, 1));
+}
 
 bool VL_DocResManager::HeldBack(const VL_LinkKey& key) const {
     const auto it = texture_sets_.find(key);
@@ -488,10 +492,7 @@ std::vector<VL_TextureSet*> VL_DocResManager::GetTextureSets(
 VL_TextureSet& VL_DocResManager::GetSequenceTextureSet(const VL_FileLink3& link) {
     const VL_LinkKey key = link.Key();
     VL_TextureSet& set = texture_sets_[key];
-    if (recorded_uses_)
-        recorded_uses_->pictures.insert(key);
-    else if (HeldBack(key))
-        MakeTextureSets(std::span(&key, 1));
+    NoteOrMake(key);
     if (!set.Empty())
         return set;
     ResourceFileList& data = EnsureFileData(key);

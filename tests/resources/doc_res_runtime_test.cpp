@@ -50,6 +50,14 @@ std::shared_ptr<ModuleSearch> Search(std::vector<std::filesystem::path> user,
 
 using ResourceManagerTest = DeviceTest;
 
+// A 4 x 4 picture of one colour (ARGB) under `guid`.
+void AddGuidPicture(VL_DocResManager& manager, const Guid& guid, std::uint32_t argb) {
+    VL_GuidImage image;
+    image.guid = guid;
+    image.image.data = SolidImage(4, 4, argb);
+    manager.AddGuidImage(image);
+}
+
 TEST_F(ResourceManagerTest, LoadingMakesOneTexturePerFileWithFrameTimesOnlyForSequences) {
     VL_DocResManager manager;
     const VL_LinkKey sequence{u"C:\\pics\\walk.png", 100}, single{u"C:\\pics\\sun.png", 200};
@@ -351,10 +359,7 @@ TEST_F(ResourceManagerTest, GuidTexturesAndTargetPairs) {
     const Guid guid = *ParseGuid(u"{F616CD65-B669-4EC4-8636-267E9D1AF3F0}");
     const Guid other = *ParseGuid(u"{00000000-0000-0000-0000-000000000001}");
     VL_DocResManager manager;
-    VL_GuidImage image;
-    image.guid = guid;
-    image.image.data = SolidImage(4, 4, 0xFFFF0000);
-    manager.AddGuidImage(image);
+    AddGuidPicture(manager, guid, 0xFFFF0000);
     manager.LoadDeviceObjects();
     ASSERT_NE(manager.GetGuidTexture(guid), nullptr);
     EXPECT_EQ(manager.GetGuidTexture(other), nullptr);
@@ -400,10 +405,7 @@ TEST_F(ResourceManagerTest, APairMadeAgainAtItsSizeKeepsItsTargetsAndWhatTheyHol
     const Guid guid = *ParseGuid(u"{F616CD65-B669-4EC4-8636-267E9D1AF3F0}");
     const Guid plain = *ParseGuid(u"{00000000-0000-0000-0000-000000000002}");
     VL_DocResManager manager;
-    VL_GuidImage image;
-    image.guid = guid;
-    image.image.data = SolidImage(4, 4, 0xFF00FF00);
-    manager.AddGuidImage(image);
+    AddGuidPicture(manager, guid, 0xFF00FF00);
     manager.LoadDeviceObjects();
     VL_TargetPair& pictured = manager.GetTargetPair(guid);
     VL_TargetPair& pair = manager.GetTargetPair(plain);
@@ -618,10 +620,7 @@ TEST_F(ResourceManagerTest, RecordedPairsAreHeldBackUntilMadeAndCanBeHeldBackAga
     const Guid pictured = *ParseGuid(u"{F616CD65-B669-4EC4-8636-267E9D1AF3F0}");
     const Guid later = *ParseGuid(u"{00000000-0000-0000-0000-00000000000B}");
     VL_DocResManager manager;
-    VL_GuidImage image;
-    image.guid = pictured;
-    image.image.data = SolidImage(4, 4, 0xFF0000FF);
-    manager.AddGuidImage(image);
+    AddGuidPicture(manager, pictured, 0xFF0000FF);
     manager.SetOnDemand(true);
     manager.LoadDeviceObjects();
     VL_ResourceUses uses;

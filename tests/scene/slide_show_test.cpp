@@ -143,6 +143,12 @@ protected:
                 return i;
         return show.slides.size();
     }
+
+    // Advances the show in half-second frames from `t` up to `until`; `t` ends past it.
+    static void PlayUntil(VL_SlideShow_Light& show, float& t, float until) {
+        for (; t <= until + 1e-3f; t += 0.5f)
+            show.Advance(t);
+    }
 };
 
 // ---- Render objects ----
@@ -737,8 +743,7 @@ TEST_F(SlideShowTest, PicturesAreMadeForThePlayingSlideAndLetGoWhenNoLongerNeede
     float t = 0;
     for (const auto& frame : frames) {
         SCOPED_TRACE(frame.time);
-        for (; t <= frame.time + 1e-3f; t += 0.5f)
-            show.Advance(t);
+        PlayUntil(show, t, frame.time);
         ASSERT_EQ(IndexOf(show), frame.playing);
         EXPECT_EQ(!manager.HeldBack(a), frame.a_made);
         EXPECT_EQ(!manager.HeldBack(b), frame.b_made);
@@ -802,8 +807,7 @@ TEST_F(SlideShowTest, TargetPairsHaveTexturesOnlyWhileTheirSlidePlays) {
     float t = 0;
     for (const auto& frame : frames) {
         SCOPED_TRACE(frame.time);
-        for (; t <= frame.time + 1e-3f; t += 0.5f)
-            show.Advance(t);
+        PlayUntil(show, t, frame.time);
         ASSERT_EQ(IndexOf(show), frame.playing);
         EXPECT_EQ(made(u'1'), frame.one);
         EXPECT_EQ(made(u'2'), frame.two);
