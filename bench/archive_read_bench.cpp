@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "archive/archive_reader.h"
@@ -27,9 +28,10 @@ const std::vector<std::uint8_t>& SyntheticDocument() {
         const std::uint32_t count = kDocumentBytes / kBlockBytes;
         writer.Write(count, "count");
         VL_DataBlock block;
-        block.data.resize(kBlockBytes);
-        for (std::size_t i = 0; i < block.data.size(); ++i)
-            block.data[i] = static_cast<std::uint8_t>(i * 31);
+        std::vector<std::uint8_t> data(kBlockBytes);
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<std::uint8_t>(i * 31);
+        block.data = std::move(data);
         for (std::uint32_t i = 0; i < count; ++i) {
             block.name = u"C:\\Pictures\\picture" + std::u16string(1, u'0' + i % 10) + u".jpg";
             writer.Write(block, "block");

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "archive/archive_reader.h"
 #include "archive/forwarding_archive.h"
@@ -41,10 +43,11 @@ const std::filesystem::path& SyntheticDocumentFile() {
             for (std::size_t i = 0; i < kBlockCount; ++i) {
                 VL_ResourceFile picture;
                 picture.name = u"picture" + std::u16string(1, u'0' + i % 10) + u".jpg";
-                picture.data.resize(kBlockBytes);
+                std::vector<std::uint8_t> data(kBlockBytes);
                 for (std::size_t b = 0; b < kBlockBytes; b += 61) {
-                    picture.data[b] = static_cast<std::uint8_t>(b + i);
+                    data[b] = static_cast<std::uint8_t>(b + i);
                 }
+                picture.data = std::move(data);
                 document.resources->AddImageFiles(
                     {u"C:\\Pictures\\picture.jpg", static_cast<std::int64_t>(i)},
                     {std::move(picture)});

@@ -90,8 +90,7 @@ void VL_IOF_R<ResourceBuffer>::Read(vl_string& value, std::string_view field) {
 void VL_IOF_R<ResourceBuffer>::Read(VL_DataBlock& value, std::string_view field) {
     const std::size_t start = buffer_.Offset();
     const auto size = ReadScalar<std::uint32_t>("data block size", field);
-    const auto bytes = TakeBytes(size, start, "data block", field);
-    value.data.assign(bytes.begin(), bytes.end());
+    value.data = SharedBytes(TakeBytes(size, start, "data block", field), buffer_.Store());
     Read(value.name, "name");
 }
 
@@ -100,8 +99,7 @@ void VL_IOF_R<ResourceBuffer>::Read(VL_ResourceFile& value, std::string_view fie
     value.resource_id = ReadScalar<std::int32_t>("resource file id", field);
     Read(value.module, "module");
     const auto size = ReadScalar<std::uint32_t>("resource file size", field);
-    const auto bytes = TakeBytes(size, start, "resource file", field);
-    value.data.assign(bytes.begin(), bytes.end());
+    value.data = SharedBytes(TakeBytes(size, start, "resource file", field), buffer_.Store());
     Read(value.name, "name");
 }
 

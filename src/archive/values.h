@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/shared_bytes.h"
+
 namespace vellumo {
 
 // Document text is UTF-16; never wchar_t, which is 4 bytes on Linux.
@@ -18,7 +20,7 @@ struct Point {
 // A named block of embedded bytes (an image, a compiled effect, a sound).
 struct VL_DataBlock {
     vl_string name;
-    std::vector<std::uint8_t> data;
+    SharedBytes data;
 
     std::uint32_t Size() const { return static_cast<std::uint32_t>(data.size()); }
     friend bool operator==(const VL_DataBlock&, const VL_DataBlock&) = default;

@@ -1,6 +1,7 @@
 #include "document/document.h"
 
 #include <string>
+#include <utility>
 
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
@@ -36,8 +37,9 @@ SceneDocument ReadDocument(VL_IOF_Virtual& ar) {
     return document;
 }
 
-SceneDocument ReadDocument(std::span<const std::uint8_t> bytes) {
-    ResourceBuffer buffer(bytes);
+SceneDocument ReadDocument(std::span<const std::uint8_t> bytes,
+                           std::shared_ptr<const ByteStore> store) {
+    ResourceBuffer buffer(bytes, std::move(store));
     VL_IOF_R<ResourceBuffer> ar(buffer);
     SceneDocument document = ReadDocument(ar);
     if (!buffer.AtEnd()) {

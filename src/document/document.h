@@ -28,8 +28,10 @@ struct SceneDocument {
 
 // Header string, slide-show record, resource-manager record; throws DamagedDocument.
 SceneDocument ReadDocument(VL_IOF_Virtual& ar);
-// The same over a bounded buffer; bytes after the manager's record are damage.
-SceneDocument ReadDocument(std::span<const std::uint8_t> bytes);
+// The same over a bounded buffer; bytes after the manager's record are damage. With a
+// store holding `bytes`, the embedded files refer to them instead of being copied.
+SceneDocument ReadDocument(std::span<const std::uint8_t> bytes,
+                           std::shared_ptr<const ByteStore> store = nullptr);
 
 // Every record at its newest version, items and tables as read.
 void WriteDocument(VL_IOF_Virtual& ar, const SceneDocument& document);

@@ -13,6 +13,14 @@ namespace {
 
 constexpr std::uint32_t kDocumentResourceId = 107;
 
+// The program's own read-only data, which nothing rewrites while it runs.
+class ProgramData final : public ByteStore {
+public:
+    void ReleasePages(std::span<const std::uint8_t> bytes) const override {
+        ReleaseFilePages(bytes);
+    }
+};
+
 }  // namespace
 
 std::string PathForLine(const std::filesystem::path& path) {
@@ -29,6 +37,7 @@ std::shared_ptr<const DocumentFile> DocumentFile::Open(const DocumentSource& sou
     if (source.IsBuiltInDemo()) {
         document->name_ = "the built-in demo scene";
         document->bytes_ = EmbeddedDemoScene();
+        document->store_ = std::make_shared<ProgramData>();
         return document;
     }
     document->name_ = PathForLine(source.path);
@@ -67,9 +76,9 @@ std::shared_ptr<const DocumentFile> DocumentFile::Open(const DocumentSource& sou
 
 SceneDocument DocumentFile::Read() const {
     try {
-        SceneDocument document = ReadDocument(bytes_);
-        // Everything the scene keeps was copied out: the file's pages need not stay resident
-        // beside the copies (another unit's read brings them back).
+        SceneDocument document = ReadDocument(bytes_, store_);
+        // What the scene keeps was copied out or is read again when needed: the pages read
+        // need not stay resident (another unit's read brings them back).
         ReleaseFilePages(bytes_);
         return document;
     } catch (const DamagedDocument& e) {

@@ -49,6 +49,10 @@ private:
 
     std::unique_ptr<MappedFile> file_;
     std::span<const std::uint8_t> bytes_;
+    // Set when the bytes cannot change while they are read: the scene's embedded files then
+    // stay where they lie. A file on disk may be rewritten in place as the scene plays (and a
+    // mapped page past a file cut short cannot be read), so its files are copied out.
+    std::shared_ptr<const ByteStore> store_;
     std::uint64_t start_ = 0;  // where the document begins in the file
     std::string name_;
     bool is_module_ = false;

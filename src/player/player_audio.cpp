@@ -54,8 +54,9 @@ MusicSource MusicSourceOf(const VL_AudioFile& file) {
     if (!path.empty() && std::filesystem::is_regular_file(path, error))
         return MusicSource::FromFile(path);
     if (!file.file.data.empty()) {
+        const SharedBytes& bytes = file.file.data;
         return MusicSource::FromBytes(
-            std::make_shared<const std::vector<std::uint8_t>>(file.file.data));
+            std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
     }
     return MusicSource::FromFile(path);  // nothing there: plays nothing and sends no event
 }

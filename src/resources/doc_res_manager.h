@@ -283,7 +283,7 @@ private:
     // The pictures of the held-back sets among `keys`: (key, file index) and their bytes.
     void CollectHeld(std::span<const VL_LinkKey> keys,
                      std::vector<std::pair<VL_LinkKey, std::size_t>>& pictures,
-                     std::vector<std::span<const std::uint8_t>>& sources) const;
+                     std::vector<SharedBytes>& sources) const;
 
     VL_MediaCache cache_;
     gfx::Device* loading_device_ = nullptr;  // while LoadDeviceObjects runs

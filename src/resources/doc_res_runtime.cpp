@@ -252,7 +252,7 @@ void VL_DocResManager::LoadDeviceObjects(gfx::Device* device) {
     const auto decodes_ahead = [target](const VL_ResourceFile& file) {
         return target && VL_MediaCache::DecodesEmbeddedBytes(file);
     };
-    std::vector<std::span<const std::uint8_t>> embedded;
+    std::vector<SharedBytes> embedded;
     std::set<VL_LinkKey> held;
     for (auto& [key, files] : image_files_) {
         ResourceFileList& data = file_data_[key];
@@ -320,7 +320,7 @@ void VL_DocResManager::LoadDeviceObjects(gfx::Device* device) {
         file_data_.try_emplace(key, files);
     for (const auto& [guid, image] : guid_images_)
         guid_textures_[guid] =
-            CreateTextureFromMemory(target, image.image.data, ToUtf8(GuidToString(guid))).texture;
+            CreateTextureFromBlock(target, image.image.data, ToUtf8(GuidToString(guid))).texture;
     guid_images_.clear();
 }
 
@@ -397,7 +397,7 @@ void VL_DocResManager::ReleaseTextureSet(const VL_LinkKey& key) {
 
 void VL_DocResManager::CollectHeld(std::span<const VL_LinkKey> keys,
                                    std::vector<std::pair<VL_LinkKey, std::size_t>>& pictures,
-                                   std::vector<std::span<const std::uint8_t>>& sources) const {
+                                   std::vector<SharedBytes>& sources) const {
     for (const VL_LinkKey& key : keys) {
         const auto set = texture_sets_.find(key);
         const auto data = file_data_.find(key);
@@ -449,7 +449,7 @@ void VL_DocResManager::MakeTextureSets(std::span<const VL_LinkKey> keys) {
         }
     }
     std::vector<std::pair<VL_LinkKey, std::size_t>> pictures;
-    std::vector<std::span<const std::uint8_t>> sources;
+    std::vector<SharedBytes> sources;
     CollectHeld(keys, pictures, sources);
     if (pictures.empty())
         return;
@@ -460,7 +460,7 @@ void VL_DocResManager::MakeTextureSets(std::span<const VL_LinkKey> keys) {
 
 void VL_DocResManager::DecodeAhead(std::span<const VL_LinkKey> keys) {
     ahead_ = {};
-    std::vector<std::span<const std::uint8_t>> sources;
+    std::vector<SharedBytes> sources;
     CollectHeld(keys, ahead_.pictures, sources);
     if (sources.empty())
         return;

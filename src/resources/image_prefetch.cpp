@@ -10,8 +10,7 @@ unsigned ImagePrefetch::DefaultWorkers() {
     return processors > 1 ? std::min(processors - 1, 3u) : 0u;
 }
 
-ImagePrefetch::ImagePrefetch(std::vector<std::span<const std::uint8_t>> sources, unsigned workers,
-                             Start start)
+ImagePrefetch::ImagePrefetch(std::vector<SharedBytes> sources, unsigned workers, Start start)
     : sources_(std::move(sources)),
       results_(sources_.size()),
       slots_(sources_.size(), Slot::Waiting),
@@ -44,6 +43,7 @@ void ImagePrefetch::Decode(std::size_t index, std::unique_lock<std::mutex>& lock
     Result result;
     try {
         result.image = gfx::DecodeImage(sources_[index], &result.error);
+        sources_[index].ReleasePages();
     } catch (const std::bad_alloc&) {
         result.image.reset();
         result.error = "out of memory while decoding";

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "archive/shared_bytes.h"
 #include "platform/gfx/image.h"
 
 namespace vellumo {
@@ -34,9 +35,9 @@ public:
     // left; pictures wanted later (the next slide's) are decoded while the taker draws.
     enum class Start { WhenWorthIt, Always };
 
-    // `sources` must outlive the prefetch. With no workers every picture is decoded by
-    // `Take` itself.
-    ImagePrefetch(std::vector<std::span<const std::uint8_t>> sources, unsigned workers,
+    // With no workers every picture is decoded by `Take` itself. A source that is a view
+    // lets its pages go once decoded.
+    ImagePrefetch(std::vector<SharedBytes> sources, unsigned workers,
                   Start start = Start::WhenWorthIt);
     ~ImagePrefetch();
     ImagePrefetch(const ImagePrefetch&) = delete;
@@ -57,7 +58,7 @@ private:
     void Decode(std::size_t index, std::unique_lock<std::mutex>& lock);
     void Work();
 
-    std::vector<std::span<const std::uint8_t>> sources_;
+    std::vector<SharedBytes> sources_;
     std::vector<Result> results_;
     std::vector<Slot> slots_;
     std::size_t next_ = 0;   // the first source not yet claimed

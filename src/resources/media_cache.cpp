@@ -200,6 +200,13 @@ VL_TextureEntry CreateTextureFromMemory(gfx::Device* device, std::span<const std
     return EntryFromDecoded(*device, decoded, what);
 }
 
+VL_TextureEntry CreateTextureFromBlock(gfx::Device* device, const SharedBytes& bytes,
+                                       std::string_view what) {
+    VL_TextureEntry entry = CreateTextureFromMemory(device, bytes, what);
+    bytes.ReleasePages();
+    return entry;
+}
+
 bool VL_MediaCache::DecodesEmbeddedBytes(const VL_ResourceFile& file) {
     return !file.name.empty() && !file.data.empty();
 }
@@ -216,7 +223,7 @@ VL_TextureEntry VL_MediaCache::CreateTextureEntry(gfx::Device* device,
     const std::uint32_t id = static_cast<std::uint32_t>(file.resource_id) & 0xFFFF;
     if (!file.name.empty()) {
         if (DecodesEmbeddedBytes(file))
-            return CreateTextureFromMemory(device, file.data, ToUtf8(file.name));
+            return CreateTextureFromBlock(device, file.data, ToUtf8(file.name));
         const std::string path = ToUtf8(file.name);
         auto [it, added] = file_textures_.try_emplace(path);
         if (added) {
@@ -262,7 +269,7 @@ VL_TextureEntry VL_MediaCache::CreateTextureEntry(gfx::Device* device,
             if (bytes)
                 it->second = CreateTextureFromMemory(device, *bytes, what);
             if (!it->second.texture)
-                it->second = CreateTextureFromMemory(device, file.data, what);
+                it->second = CreateTextureFromBlock(device, file.data, what);
             found_nowhere(bytes.has_value(), from_pack(it->second));
         }
         return it->second;
@@ -273,7 +280,7 @@ VL_TextureEntry VL_MediaCache::CreateTextureEntry(gfx::Device* device,
         // nothing can be made.
         it->second.width = 800;
         it->second.height = 600;
-        VL_TextureEntry made = CreateTextureFromMemory(device, file.data, what);
+        VL_TextureEntry made = CreateTextureFromBlock(device, file.data, what);
         if (made.texture)
             it->second = made;
         found_nowhere(false, from_pack(it->second));

@@ -150,6 +150,10 @@ private:
 // be read. Width, height and aspect are the image's.
 VL_TextureEntry CreateTextureFromMemory(gfx::Device* device, std::span<const std::uint8_t> bytes,
                                         std::string_view what = {});
+// The same from a document's block; a view's pages go again once it is decoded, since
+// only the next decode reads them.
+VL_TextureEntry CreateTextureFromBlock(gfx::Device* device, const SharedBytes& bytes,
+                                       std::string_view what = {});
 
 // A mesh entry from X-file bytes (text, binary or compressed): vertices of position,
 // normal and uv written `stride` bytes apart (at least 32), normals recomputed, 16-bit

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "archive/archive_reader.h"
 #include "support/fixture_bytes.h"
+#include "support/recording_store.h"
 
 namespace vellumo {
 namespace {
@@ -142,6 +147,63 @@ TEST(ArchiveReader, ReadsDataBlocksAndResourceFilesBytesBeforeName) {
     EXPECT_EQ(file.data, (std::vector<std::uint8_t>{9, 8}));
     EXPECT_EQ(file.name, u"fire.dds");
     EXPECT_TRUE(buffer.AtEnd());
+}
+
+TEST(ArchiveReader, BlocksReadFromAStoreReferToItsBytesAndKeepItAlive) {
+    FixtureBytes bytes;
+    bytes.U32(3).Bytes({1, 2, 3}).Str(u"a.jpg");
+    bytes.I32(0).Str(u"").U32(2).Bytes({9, 8}).Str(u"fire.dds");
+    auto store = std::make_shared<testing::RecordingStore>(bytes.Data());
+    const std::weak_ptr<const ByteStore> watch = store;
+    VL_DataBlock block;
+    VL_ResourceFile file;
+    {
+        ResourceBuffer buffer(store->Bytes(), store);
+        VL_IOF_R<ResourceBuffer> reader(buffer);
+        reader.Read(block, "block");
+        reader.Read(file, "file");
+        EXPECT_TRUE(buffer.AtEnd());
+    }
+    for (const SharedBytes* data : {&block.data, &file.data}) {
+        EXPECT_TRUE(data->IsView());
+        EXPECT_TRUE(store->Holds(*data));
+    }
+    EXPECT_EQ(block.data, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(file.data, (std::vector<std::uint8_t>{9, 8}));
+    EXPECT_EQ(file.name, u"fire.dds");
+
+    const VL_DataBlock copy = block;
+    EXPECT_EQ(copy.data.data(), block.data.data());
+    copy.data.ReleasePages();
+    EXPECT_EQ(store->Releases(block.data), 1u);
+    EXPECT_EQ(store->AllReleases(), 1u);
+
+    // The blocks keep the store alive, and only they do.
+    store.reset();
+    EXPECT_FALSE(watch.expired());
+    block = {};
+    EXPECT_FALSE(watch.expired());
+    file = {};
+    EXPECT_FALSE(watch.expired());  // the copy still refers to it
+}
+
+TEST(ArchiveReader, BlocksReadWithoutAStoreAreCopiesThatOutliveTheBytesRead) {
+    FixtureBytes fixture;
+    fixture.U32(3).Bytes({1, 2, 3}).Str(u"a.jpg");
+    std::vector<std::uint8_t> bytes = fixture.Data();
+    ResourceBuffer buffer(bytes);
+    VL_IOF_R<ResourceBuffer> reader(buffer);
+    VL_DataBlock block;
+    reader.Read(block, "block");
+    std::fill(bytes.begin(), bytes.end(), 0);
+    bytes.clear();
+    bytes.shrink_to_fit();
+    EXPECT_FALSE(block.data.IsView());
+    block.data.ReleasePages();  // the only copy: nothing may go
+    EXPECT_EQ(block.data, (std::vector<std::uint8_t>{1, 2, 3}));
+    // Copies share the one buffer.
+    const VL_DataBlock copy = block;
+    EXPECT_EQ(copy.data.data(), block.data.data());
 }
 
 TEST(ArchiveReader, ReadsPointsAsXThenY) {

@@ -14,6 +14,7 @@
 #include "platform/log/warn.h"
 #include "resources/doc_res_manager.h"
 #include "resources/resource_test_util.h"
+#include "support/recording_store.h"
 
 namespace vellumo {
 namespace {
@@ -27,8 +28,8 @@ using testing::Vlx;
 
 constexpr std::u16string_view kCommon = u"common_res.dll";
 
-VL_ResourceFile Embedded(std::vector<std::uint8_t> bytes, std::int32_t id = 0,
-                         std::u16string_view module = {}, std::u16string_view name = {}) {
+VL_ResourceFile Embedded(SharedBytes bytes, std::int32_t id = 0, std::u16string_view module = {},
+                         std::u16string_view name = {}) {
     VL_ResourceFile file;
     file.data = std::move(bytes);
     file.resource_id = id;
@@ -590,6 +591,39 @@ TEST_F(ResourceManagerTest, ReleasedSetsKeepTheirObjectsAndAreMadeAgainWhenAsked
     EXPECT_EQ(manager.GetTextureSet(kSea).textures.at(0), sea);
     EXPECT_TRUE(sea->Resident());
     EXPECT_EQ(FirstTexel(*sea), 0x102030u);
+}
+
+TEST_F(ResourceManagerTest, PicturesInAStoreLetTheirPagesGoAfterEveryDecode) {
+    const std::vector<std::uint8_t> sea = SolidBmp(6, 3, 0x102030);
+    const std::vector<std::uint8_t> face = SolidImage(4, 4, 0xFF00FF00);
+    std::vector<std::uint8_t> all = sea;
+    all.insert(all.end(), face.begin(), face.end());
+    const Guid guid = *ParseGuid(u"{F616CD65-B669-4EC4-8636-267E9D1AF3F0}");
+    for (const bool on_demand : {false, true}) {
+        SCOPED_TRACE(on_demand ? "on demand" : "all at load");
+        auto store = std::make_shared<testing::RecordingStore>(all);
+        const SharedBytes sea_view(store->Bytes().first(sea.size()), store);
+        const SharedBytes face_view(store->Bytes().subspan(sea.size()), store);
+        VL_DocResManager manager;
+        manager.AddImageFiles(kSea, {Embedded(sea_view, 0, {}, u"sea.bmp")});
+        VL_GuidImage image;
+        image.guid = guid;
+        image.image.data = face_view;
+        manager.AddGuidImage(image);
+        manager.SetModuleSearch(Search({}, std::nullopt, false));
+        manager.SetOnDemand(on_demand);
+        manager.LoadDeviceObjects();
+        EXPECT_EQ(store->Releases(sea_view), on_demand ? 0u : 1u);
+        EXPECT_EQ(store->Releases(face_view), 1u);
+        ASSERT_NE(manager.GetGuidTexture(guid), nullptr);
+
+        EXPECT_EQ(FirstTexel(*manager.GetTextureSet(kSea).textures.at(0)), 0x102030u);
+        EXPECT_EQ(store->Releases(sea_view), 1u);
+        // Let go and asked for again, the picture is decoded again from the store.
+        manager.ReleaseTextureSet(kSea);
+        EXPECT_EQ(FirstTexel(*manager.GetTextureSet(kSea).textures.at(0)), 0x102030u);
+        EXPECT_EQ(store->Releases(sea_view), 2u);
+    }
 }
 
 TEST_F(ResourceManagerTest, RecordedRequestsNoteTheirKeysAndHandOutHeldSetsUnmade) {

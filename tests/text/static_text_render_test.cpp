@@ -186,7 +186,7 @@ TEST(TextProgram, ReachedThroughTheTextClassOnly) {
     const VL_LinkKey key{u"label.fx", 0};
     VL_ResourceFile file;
     const std::string names = "Common Texture1";
-    file.data.assign(names.begin(), names.end());
+    file.data = std::vector<std::uint8_t>(names.begin(), names.end());
     world.world.manager.AddStoredFiles(key, {file});
     world.world.manager.LoadDeviceObjects();
     // Bytes that name what many effects name are not taken for the text program.
