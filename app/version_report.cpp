@@ -2,24 +2,13 @@
 
 #include <SDL.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
-}
-
 #include "app/version.h"
 #include "platform/gfx/gl_context.h"
+#include "platform/media/ffmpeg_module.h"
 
 namespace vellumo {
 
 namespace {
-
-// FFmpeg packs a library version as major << 16 | minor << 8 | micro.
-std::string LibraryVersion(unsigned packed) {
-    return std::to_string(packed >> 16) + "." + std::to_string((packed >> 8) & 0xFF) + "." +
-           std::to_string(packed & 0xFF);
-}
 
 std::string SdlLine() {
     SDL_version linked;
@@ -29,10 +18,9 @@ std::string SdlLine() {
 }
 
 std::string FfmpegLine() {
-    return std::string("FFmpeg ") + av_version_info() + " (libavformat " +
-           LibraryVersion(avformat_version()) + ", libavcodec " +
-           LibraryVersion(avcodec_version()) + ", libavutil " + LibraryVersion(avutil_version()) +
-           ")\n";
+    std::string error;
+    const FfmpegFunctions* ffmpeg = Ffmpeg(&error);
+    return ffmpeg ? ffmpeg->versions() + "\n" : "FFmpeg: not loaded (" + error + ")\n";
 }
 
 std::string OpenGlLine() {

@@ -24,6 +24,9 @@ for file in bin/vellumo bin/vellumo-doc bin/vellumo-config bin/vellumo-pack \
     share/bash-completion/completions/vellumo-config share/bash-completion/completions/vellumo-pack; do
     [[ -f $prefix/$file ]] || fail "not installed: $file"
 done
+# FFmpeg's module, which the programs open from ../lib*/vellumo when music plays or a clip is
+# written; --version below shows that the installed player finds it.
+compgen -G "$prefix/lib*/vellumo/vellumo-ffmpeg.so" >/dev/null || fail "not installed: the FFmpeg module"
 for program in bin/vellumo bin/vellumo-doc bin/vellumo-config bin/vellumo-pack libexec/xsecurelock/saver_vellumo; do
     [[ -x $prefix/$program ]] || fail "not executable: $program"
 done

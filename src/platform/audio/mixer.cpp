@@ -68,56 +68,6 @@ using detail::kLooping;
 using detail::kPlaying;
 using detail::Voice;
 
-std::uint32_t LittleEndian32(std::uint32_t bits) {
-    if constexpr (std::endian::native == std::endian::big)
-        return __builtin_bswap32(bits);
-    return bits;
-}
-
-float FullScale(float value) {
-    if (std::isnan(value))
-        return 0.0f;
-    return std::clamp(value, -1.0f, 1.0f);
-}
-
-// One sample as -1..1. Integer samples are scaled by their full range, so a narrower
-// recording in the high bits of wider bytes keeps its level; float samples beyond full
-// scale are cut as an integer recording would be, and a NaN is silence.
-float ReadSample(SampleEncoding encoding, const std::uint8_t* p) {
-    switch (encoding) {
-        case SampleEncoding::kUnsigned8:
-            return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
-        case SampleEncoding::kSigned16:
-            return static_cast<float>(static_cast<std::int16_t>(p[0] | (p[1] << 8))) / 32768.0f;
-        case SampleEncoding::kSigned24: {
-            // The three bytes go to the top of a 32-bit value, which keeps the sign.
-            const std::uint32_t bits = (std::uint32_t{p[0]} << 8) | (std::uint32_t{p[1]} << 16) |
-                                       (std::uint32_t{p[2]} << 24);
-            return static_cast<float>(static_cast<std::int32_t>(bits)) / 2147483648.0f;
-        }
-        case SampleEncoding::kSigned32: {
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, p, 4);
-            bits = LittleEndian32(bits);
-            return static_cast<float>(static_cast<double>(static_cast<std::int32_t>(bits)) /
-                                      2147483648.0);
-        }
-        case SampleEncoding::kFloat32: {
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, p, 4);
-            return FullScale(std::bit_cast<float>(LittleEndian32(bits)));
-        }
-        case SampleEncoding::kFloat64: {
-            std::uint64_t bits = 0;
-            std::memcpy(&bits, p, 8);
-            if constexpr (std::endian::native == std::endian::big)
-                bits = __builtin_bswap64(bits);
-            return FullScale(static_cast<float>(std::bit_cast<double>(bits)));
-        }
-    }
-    return 0.0f;
-}
-
 // Converts the sample bytes of a playable format to interleaved stereo floats. Mono goes to
 // both sides; of more channels the first two, front left and right, play; a partial frame at
 // the end is dropped.

@@ -1,7 +1,9 @@
 #include "platform/audio/wav.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -93,6 +95,18 @@ std::string Hex4(std::uint16_t value) {
     for (int shift = 12; shift >= 0; shift -= 4)
         text += kDigits[(value >> shift) & 0xF];
     return text;
+}
+
+std::uint32_t LittleEndian32(std::uint32_t bits) {
+    if constexpr (std::endian::native == std::endian::big)
+        return __builtin_bswap32(bits);
+    return bits;
+}
+
+float FullScale(float value) {
+    if (std::isnan(value))
+        return 0.0f;
+    return std::clamp(value, -1.0f, 1.0f);
 }
 
 }  // namespace
@@ -211,6 +225,41 @@ std::uint32_t WavLengthHundredths(const WaveFormat& format, std::size_t data_siz
     const double hundredths =
         std::floor(static_cast<double>(data_size) * 100.0 / static_cast<double>(byte_rate) + 0.5);
     return static_cast<std::uint32_t>(std::min(hundredths, 4294967295.0));
+}
+
+float ReadSample(SampleEncoding encoding, const std::uint8_t* p) {
+    switch (encoding) {
+        case SampleEncoding::kUnsigned8:
+            return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
+        case SampleEncoding::kSigned16:
+            return static_cast<float>(static_cast<std::int16_t>(p[0] | (p[1] << 8))) / 32768.0f;
+        case SampleEncoding::kSigned24: {
+            // The three bytes go to the top of a 32-bit value, which keeps the sign.
+            const std::uint32_t bits = (std::uint32_t{p[0]} << 8) | (std::uint32_t{p[1]} << 16) |
+                                       (std::uint32_t{p[2]} << 24);
+            return static_cast<float>(static_cast<std::int32_t>(bits)) / 2147483648.0f;
+        }
+        case SampleEncoding::kSigned32: {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, p, 4);
+            bits = LittleEndian32(bits);
+            return static_cast<float>(static_cast<double>(static_cast<std::int32_t>(bits)) /
+                                      2147483648.0);
+        }
+        case SampleEncoding::kFloat32: {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, p, 4);
+            return FullScale(std::bit_cast<float>(LittleEndian32(bits)));
+        }
+        case SampleEncoding::kFloat64: {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, p, 8);
+            if constexpr (std::endian::native == std::endian::big)
+                bits = __builtin_bswap64(bits);
+            return FullScale(static_cast<float>(std::bit_cast<double>(bits)));
+        }
+    }
+    return 0.0f;
 }
 
 }  // namespace vellumo

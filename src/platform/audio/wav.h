@@ -69,6 +69,11 @@ inline bool IsPlayablePcm(const WaveFormat& format) {
 // format 0x0011)"); empty when it can.
 std::string WhyNotPlayable(const WaveFormat& format);
 
+// One sample as -1..1. Integer samples are scaled by their full range, so a narrower
+// recording in the high bits of wider bytes keeps its level; float samples beyond full
+// scale are cut as an integer recording would be, and a NaN is silence.
+float ReadSample(SampleEncoding encoding, const std::uint8_t* p);
+
 // The bytes of one sample frame: the block alignment, unless it is too small for the
 // channels' samples (a damaged header), then the size they take. 0 when nothing plays.
 std::size_t FrameBytes(const WaveFormat& format);

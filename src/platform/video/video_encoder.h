@@ -20,6 +20,8 @@
 
 namespace vellumo {
 
+class VideoFileWriter;
+
 // Anything that stops a clip from being written; what() is one line naming the file.
 class VideoError : public std::runtime_error {
 public:
@@ -58,8 +60,7 @@ public:
     void Finish();
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<VideoFileWriter> writer_;
 };
 
 }  // namespace vellumo

@@ -88,6 +88,54 @@ TEST(MusicPlayer, PlaysAWavFileToItsEndAndSendsOneFinishedEvent) {
         ASSERT_EQ(s.left[i], 1200) << i;
 }
 
+TEST(MusicPlayer, WavFilesAtOtherRatesAndFormatsPlayResampledToTheirLength) {
+    // Each file lasts half a second at its own rate: 24000 frames at the mixer's.
+    struct Case {
+        const char* what;
+        testing::WavFields fields;
+        std::vector<std::uint8_t> frame;  // one frame, repeated
+        std::int16_t left;
+    };
+    const Case cases[] = {
+        {"16-bit mono at 22050 Hz",
+         {.channels = 1, .rate = 22050},
+         testing::Pcm16(std::vector<std::int16_t>{1000}),
+         1000},
+        {"8-bit stereo at 11025 Hz", {.channels = 2, .rate = 11025, .bits = 8}, {192, 64}, 16384},
+        {"float stereo at 96000 Hz",
+         {.format_tag = 3, .channels = 2, .rate = 96000, .bits = 32},
+         testing::Float32(std::vector<double>{0.25, -0.5}),
+         8192},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> data;
+        for (std::uint32_t i = 0; i < c.fields.rate / 2; ++i)
+            data.insert(data.end(), c.frame.begin(), c.frame.end());
+        Session s;
+        s.player.Play(MusicSource::FromBytes(Share(MakeWav(c.fields, data))));
+        s.Run(30);
+        EXPECT_EQ(s.finished, 1);
+        EXPECT_NEAR(static_cast<double>(s.SoundingLength(0)), 24000.0, 2.0);
+        EXPECT_EQ(s.left[100], c.left);
+        EXPECT_EQ(s.left[23000], c.left);
+    }
+}
+
+TEST(MusicPlayer, WavMusicIsInterpolatedBetweenItsSamples) {
+    // A ramp at half the mixer's rate: every other output sample lies halfway between two.
+    std::vector<std::int16_t> ramp;
+    for (std::int16_t i = 0; i < 2000; ++i)
+        ramp.push_back(static_cast<std::int16_t>(i * 10));
+    Session s;
+    s.player.Play(MusicSource::FromBytes(
+        Share(MakeWav({.channels = 1, .rate = kRate / 2}, testing::Pcm16(ramp)))));
+    s.Run(5);
+    EXPECT_EQ(s.finished, 1);
+    for (std::size_t i = 0; i + 2 < 2 * ramp.size(); ++i)
+        ASSERT_EQ(s.left[i], static_cast<std::int16_t>(i * 5)) << i;
+}
+
 TEST(MusicPlayer, LevelAndMuteTakeEffectInMidPlay) {
     Session s;
     s.player.Play(ConstantMusic(48000, 10000));
