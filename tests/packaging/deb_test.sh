@@ -44,6 +44,9 @@ for file in bin/vellumo bin/vellumo-doc bin/vellumo-config bin/vellumo-pack shar
     share/icons/hicolor/scalable/apps/vellumo.svg; do
     grep -q " \./usr/$file\$" "$tmp/contents" || fail "the package lacks /usr/$file"
 done
+# FFmpeg's module, whose libraries the Depends above come from.
+grep -qE ' \./usr/lib(/[^/]+)?/vellumo/vellumo-ffmpeg\.so$' "$tmp/contents" ||
+    fail "the package lacks FFmpeg's module"
 grep -qE '^-rwxr-xr-x .* \./usr/libexec/xsecurelock/saver_vellumo$' "$tmp/contents" ||
     fail "saver_vellumo is not executable in the package"
 echo "built $(basename "$deb"): $(du -h "$deb" | cut -f1)"
