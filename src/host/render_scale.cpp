@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace vellumo {
 
@@ -36,34 +37,51 @@ bool RenderScale::OnFrame(Clock::time_point start, Clock::duration busy) {
         window_open_ = true;
         window_start_ = start;
     }
-    const double span = std::chrono::duration<double>(start - window_start_).count();
+    double span = std::chrono::duration<double>(start - window_start_).count();
     bool changed = false;
-    if (span >= 1.0 && frames_ > 0) {
+    if (span >= 1.0 && !frames_.empty()) {
         // The second's frames are those that started before this one.
-        changed = Decide(frames_ / span, busy_seconds_ / frames_);
+        changed = Decide(static_cast<double>(frames_.size()) / span, DrawingTime(span));
         window_start_ = start;
-        frames_ = 0;
-        busy_seconds_ = 0;
+        frames_.clear();
+        span = 0;
     }
-    ++frames_;
-    busy_seconds_ += std::chrono::duration<double>(busy).count();
+    frames_.push_back({span, std::chrono::duration<double>(busy).count()});
     return changed;
 }
 
-bool RenderScale::Decide(double rate, double mean_busy) {
+double RenderScale::DrawingTime(double span) const {
+    double total = 0;
+    for (const Frame& frame : frames_)
+        total += frame.busy;
+    const double mean = total / static_cast<double>(frames_.size());
+    // The median of the second half: a frame that compiled programs does not move it.
+    std::vector<double> recent;
+    for (const Frame& frame : frames_) {
+        if (frame.at >= span / 2)
+            recent.push_back(frame.busy);
+    }
+    if (recent.empty())
+        return mean;
+    const auto middle = recent.begin() + static_cast<std::ptrdiff_t>(recent.size() / 2);
+    std::nth_element(recent.begin(), middle, recent.end());
+    return std::max(mean, *middle);
+}
+
+bool RenderScale::Decide(double rate, double busy) {
     const double target_rate = 1.0 / period_seconds_;
     double next = scale_;
-    if (rate < kMissedRate * target_rate && mean_busy > kBusyWhenMissing * period_seconds_) {
+    if (rate < kMissedRate * target_rate && busy > kBusyWhenMissing * period_seconds_) {
         // The cost of a frame follows its pixels, so the side that fits goes with the square
         // root of the time. A heavy slide is met within a second or two instead of a step a
         // second, each of which misses frames and remakes the targets.
-        const double fits = scale_ * std::sqrt(kFallTo * period_seconds_ / mean_busy);
+        const double fits = scale_ * std::sqrt(kFallTo * period_seconds_ / busy);
         const double stepped = std::floor(fits / kStep + 1e-9) * kStep;
         next = std::max(floor_, std::min(scale_ - kStep, stepped));
     } else if (scale_ < 1.0) {
         const double up = std::min(1.0, scale_ + kStep);
         // The cost of a frame follows its pixels.
-        const double cost_up = mean_busy * (up * up) / (scale_ * scale_);
+        const double cost_up = busy * (up * up) / (scale_ * scale_);
         if (cost_up < kHeadroom * period_seconds_)
             next = up;
     }

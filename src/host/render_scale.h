@@ -6,11 +6,14 @@
 // it gives up frames. It watches a second of frames at a time: when the frame rate falls
 // short of the target because drawing takes the whole period it steps down, as many steps as
 // the drawing time says the frame needs; when drawing at the next step up would still leave
-// a quarter of the period free it steps up, one step. It changes at most once a second and
-// never goes below its floor, so the picture does not pump.
+// a quarter of the period free it steps up, one step. The drawing time is the second's mean,
+// or the typical frame of its second half when that is more: a heavy slide that starts
+// within the second is judged by its own frames. It changes at most once a second and never
+// goes below its floor, so the picture does not pump.
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace vellumo {
 
@@ -39,8 +42,10 @@ public:
 
 private:
     RenderScale(double scale, bool adaptive, double target_fps, double floor);
-    // A second's frame rate and mean drawing time: the next step, if any.
-    bool Decide(double rate, double mean_busy);
+    // The drawing time a second's frames say a frame takes now.
+    double DrawingTime(double span) const;
+    // A second's frame rate and drawing time: the next step, if any.
+    bool Decide(double rate, double busy);
 
     double scale_;
     bool adaptive_;
@@ -49,8 +54,11 @@ private:
 
     bool window_open_ = false;
     Clock::time_point window_start_{};
-    int frames_ = 0;
-    double busy_seconds_ = 0;
+    struct Frame {
+        double at;    // seconds into the window
+        double busy;  // seconds
+    };
+    std::vector<Frame> frames_;  // of the window; keeps its capacity
 };
 
 }  // namespace vellumo

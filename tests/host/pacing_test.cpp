@@ -89,6 +89,17 @@ TEST(RenderScale, FallsAtOnceToTheSizeTheDrawingTimeFitsAndAtMostOnceASecond) {
     }
 }
 
+TEST(RenderScale, AHeavySlideStartingWithinTheSecondIsJudgedByItsOwnFrames) {
+    // Light frames for half a second, then 80 ms frames: the second's mean (37 ms) would
+    // say 0.875, the heavy frames need 0.61 of each side, so the scale falls to 0.5 at once.
+    RenderScale scale = RenderScale::Adaptive(30);
+    Clock::time_point t = kStart;
+    EXPECT_TRUE(Play(scale, t, 30, 10, 0.5).empty());
+    const auto changes = Play(scale, t, 12, 80, 1.5);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.front().scale, 0.5);
+}
+
 TEST(RenderScale, AShortfallThatIsNotDrawingChangesNothing) {
     RenderScale scale = RenderScale::Adaptive(30);
     Clock::time_point t = kStart;
