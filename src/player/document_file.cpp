@@ -23,13 +23,6 @@ public:
 
 }  // namespace
 
-std::string PathForLine(const std::filesystem::path& path) {
-    std::string text;
-    for (const char c : path.string())
-        text += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
-    return text;
-}
-
 DocumentFile::~DocumentFile() = default;
 
 std::shared_ptr<const DocumentFile> DocumentFile::Open(const DocumentSource& source) {

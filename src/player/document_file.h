@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "document/document.h"
+#include "platform/files/path_for_line.h"
 #include "player/scene_driver.h"
 
 namespace vellumo {
 
 class MappedFile;
-
-// A path made safe for a one-line message: control characters become '?'.
-std::string PathForLine(const std::filesystem::path& path);
 
 // A document that cannot be loaded; what() is the one line the user is told: what failed
 // and where (for damage inside the document, the byte offset).

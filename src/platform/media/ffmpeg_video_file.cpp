@@ -18,16 +18,11 @@ extern "C" {
 #include <algorithm>
 #include <vector>
 
+#include "platform/files/path_for_line.h"
+
 namespace vellumo {
 
 namespace {
-
-std::string ForLine(const std::filesystem::path& path) {
-    std::string text;
-    for (const char c : path.string())
-        text += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
-    return text;
-}
 
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -158,7 +153,7 @@ struct State {
     }
 
     [[noreturn]] void Fail(const std::string& what, int code) const {
-        throw VideoError(ForLine(path) + ": " + what + (code < 0 ? ": " + AvError(code) : ""));
+        throw VideoError(PathForLine(path) + ": " + what + (code < 0 ? ": " + AvError(code) : ""));
     }
 
     void OpenVideo(const AVCodec* codec) {

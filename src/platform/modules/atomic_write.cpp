@@ -10,18 +10,12 @@
 #include <string>
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/path_for_line.h"
 #include "platform/modules/mapped_file.h"
 
 namespace vellumo {
 
 namespace {
-
-std::string ForLine(const std::filesystem::path& path) {
-    std::string text;
-    for (const char c : path.string())
-        text += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
-    return text;
-}
 
 std::string TemplateBeside(const std::filesystem::path& path) {
     const std::filesystem::path folder =
@@ -35,7 +29,7 @@ std::filesystem::path CreateTemporaryBeside(const std::filesystem::path& path) {
     std::string temp = TemplateBeside(path);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        throw FileError(ForLine(path) +
+        throw FileError(PathForLine(path) +
                         ": cannot create a file beside it: " + std::strerror(errno));
     }
     // mkstemp makes it private; a clip is as readable as any file the user writes.
@@ -51,7 +45,7 @@ void WriteFileAtomically(const std::filesystem::path& path,
                          std::filesystem::perms mode) {
     std::string error;
     if (!WriteFileAtomically(path, parts, mode, &error))
-        throw FileError(ForLine(path) + ": cannot write: " + error);
+        throw FileError(PathForLine(path) + ": cannot write: " + error);
 }
 
 }  // namespace vellumo

@@ -1,18 +1,12 @@
 #include "platform/video/video_encoder.h"
 
+#include "platform/files/path_for_line.h"
 #include "platform/media/ffmpeg_module.h"
 #include "platform/modules/atomic_write.h"
 
 namespace vellumo {
 
 namespace {
-
-std::string ForLine(const std::filesystem::path& path) {
-    std::string text;
-    for (const char c : path.string())
-        text += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
-    return text;
-}
 
 std::filesystem::path TemporaryBeside(const std::filesystem::path& clip) {
     try {
@@ -27,7 +21,7 @@ std::unique_ptr<VideoFileWriter> CreateWriter(const std::filesystem::path& path,
     std::string error;
     const FfmpegFunctions* ffmpeg = Ffmpeg(&error);
     if (ffmpeg == nullptr)
-        throw VideoError(ForLine(path) + ": video clips cannot be written: " + error);
+        throw VideoError(PathForLine(path) + ": video clips cannot be written: " + error);
     return ffmpeg->create_video_file(path, spec, &TemporaryBeside);
 }
 
