@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/audio/mixer.h"
 #include "platform/audio/wav.h"
+#include "platform/audio/wav_music.h"
 #include "platform/gfx/image.h"
 #include "platform/mesh/xfile_mesh.h"
 #include "platform/modules/pe_resources.h"
@@ -43,6 +45,15 @@ void ReadWav(std::span<const std::uint8_t> bytes) {
     buffer->Rewind();
     buffer->Play(false);
     mixer.Render(out);
+
+    // As background music, decoded a piece at a time at another rate: a few pieces, and
+    // the end of a short file.
+    if (auto music = WavMusic::Open(
+            std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()), 48000)) {
+        std::vector<float> frames;
+        for (int k = 0; k < 4 && music->DecodeSome(frames); ++k) {
+        }
+    }
 }
 
 void ReadModule(std::span<const std::uint8_t> bytes) {
