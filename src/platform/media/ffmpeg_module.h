@@ -2,15 +2,14 @@
 
 // FFmpeg's libraries bring close to a hundred codec libraries with them, which would be
 // mapped into every run. Its code therefore lives in a module of its own, opened the first
-// time a run plays an audio file or writes a video clip; a screensaver without music never
-// loads it.
+// time a run has FFmpeg's kind of work: music other than a WAV file held in memory, a video
+// clip, the version line. A scene whose music is an embedded WAV file never loads it.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "platform/audio/music.h"
 #include "platform/audio/music_decoder.h"
