@@ -20,7 +20,6 @@ SharedBytes::SharedBytes(std::span<const std::uint8_t> bytes,
     }
     bytes_ = bytes;
     store_ = store.get();
-    view_ = true;
     owner_ = std::move(store);
 }
 

@@ -41,7 +41,7 @@ public:
     operator std::span<const std::uint8_t>() const { return bytes_; }
 
     // Whether the bytes are a store's rather than a buffer of their own.
-    bool IsView() const { return view_; }
+    bool IsView() const { return store_ != nullptr; }
     // A view's resident pages go until next read; owned bytes, the only copy, stay.
     void ReleasePages() const;
 
@@ -53,7 +53,6 @@ private:
     std::span<const std::uint8_t> bytes_;
     std::shared_ptr<const void> owner_;
     const ByteStore* store_ = nullptr;  // a view's store, kept alive by owner_
-    bool view_ = false;
 };
 
 }  // namespace vellumo

@@ -20,13 +20,14 @@ std::unique_ptr<WavMusic> WavMusic::Open(std::shared_ptr<const std::vector<std::
     if (!wav)
         return nullptr;
     const auto encoding = PlayableEncoding(wav->format);
-    if (!encoding || FrameBytes(wav->format) == 0)
+    const std::size_t frame_bytes = FrameBytes(wav->format);
+    if (!encoding || frame_bytes == 0)
         return nullptr;  // compressed: FFmpeg's
     auto music = std::unique_ptr<WavMusic>(new WavMusic());
     music->bytes_ = std::move(bytes);
     music->wav_ = *wav;
     music->encoding_ = *encoding;
-    music->frame_bytes_ = FrameBytes(wav->format);
+    music->frame_bytes_ = frame_bytes;
     music->sample_bytes_ = music->frame_bytes_ / wav->format.channels;
     music->frames_ = wav->samples.size() / music->frame_bytes_;
     music->step_ = static_cast<double>(wav->format.samples_per_sec) / rate;
